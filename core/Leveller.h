@@ -1,0 +1,6 @@
+#pragma once
+
+// Placeholder until the audio engine is written.
+struct Leveller
+{
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/AutoRec.h"
+#include "core/Ducker.h"
+#include "core/Leveller.h"
+#include "core/ProcessorBase.h"
+#include "core/Ramp.h"
+#include "core/vox/Biquad.h"
+#include "core/vox/CalEq.h"
+#include "core/vox/EchoDelay.h"
+#include "core/vox/FdnReverb.h"
+#include "core/vox/MultiBand.h"
+#include "core/vox/Saturator.h"
+
+#include <memory>
+#include <vector>
+
+/** Brimlet's processor: the voice through a reverb with four layers, a
+    tempo-locked echo and the Space chain, each ducking under the voice. */
+class BrimletProcessor : public pelto::ProcessorBase
+{
+public:
+    /** +0.7 dB, applied to the echo level target. */
+    static constexpr float kEchoMatch = 1.0839269f;
+
+    BrimletProcessor();
+    ~BrimletProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout();
+
+    /** The lane filter: every parameter but "bypass", "voix_hz" and the "duck" ones is recorded. */
+    static bool recordsParam (const juce::String& id);
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using pelto::ProcessorBase::processBlock;
+
+    double getTailLengthSeconds() const override { return 10.0; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::String ghostWord() const override { return "SPACE"; }
+    const std::vector<pelto::Preset>& presets() const override;
+
+    std::unique_ptr<AutoRec> autoRec;
+    double sr = 44100.0;
+    int32_t chunk = 4096;
+    pelto::vox::FdnReverb reverb;
+    pelto::vox::FdnReverb layer[4];
+    Ducker revDuck;
+    Ramp revMixGain;
+    Ramp layerGain[4];
+    pelto::vox::EchoDelay echo;
+    pelto::vox::FdnReverb space;
+    Ducker spaceDuck;
+    pelto::vox::Biquad spaceHp[2];
+    pelto::vox::Biquad spacePeak;
+    pelto::vox::Biquad spaceLp[4];
+    pelto::vox::Saturator sat[2];
+    pelto::vox::MultiBand mb[2];
+    Leveller leveller;
+    pelto::vox::CalEq eq[2];
+    Ramp spaceGain;
+    Ramp mixGain;
+    Ramp outGain;
+    juce::AudioBuffer<float> work;
+    std::vector<float> watched;
+
+private:
+    static BusesProperties buses();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimletProcessor)
+};

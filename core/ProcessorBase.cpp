@@ -1,0 +1,69 @@
+#include "core/ProcessorBase.h"
+
+#include <cstring>
+
+namespace pelto
+{
+ProcessorBase::ProcessorBase (const BusesProperties& buses, const char* name)
+    : juce::AudioProcessor (buses), instanceId (drawInstanceId()), productName (name)
+{
+    setDiagName (name);
+
+    for (auto& s : scopeIn)
+        s.store (0.0f);
+    for (auto& s : scopeOut)
+        s.store (0.0f);
+}
+
+ProcessorBase::~ProcessorBase() = default;
+
+int64_t ProcessorBase::drawInstanceId()
+{
+    // JUCE's system generator is one object for the whole process; instances
+    // built on several host threads at once would race on it.
+    thread_local juce::Random random = [] {
+        juce::Random r;
+        r.setSeedRandomly();
+        return r;
+    }();
+
+    const auto high = (uint64_t) (uint32_t) random.nextInt();
+    const auto low = (uint64_t) (uint32_t) random.nextInt();
+    auto id = (high << 32) | low;
+    id &= ~(uint64_t (1) << 63);
+    id |= 1u;
+    return (int64_t) id;
+}
+
+void ProcessorBase::setDiagName (const char* name) noexcept
+{
+    std::memset (diagName, 0, sizeof (diagName));
+    std::strncpy (diagName, name, sizeof (diagName) - 1);
+}
+
+juce::AudioProcessorParameter* ProcessorBase::getBypassParameter() const
+{
+    return params != nullptr ? params->getParameter ("bypass") : nullptr;
+}
+
+bool ProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto monoSet = juce::AudioChannelSet::mono();
+
+    if (layouts.getMainOutputChannelSet() != stereo)
+        return false;
+
+    const auto mainIn = layouts.getMainInputChannelSet();
+    if (mainIn != stereo && mainIn != monoSet)
+        return false;
+
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto side = layouts.getChannelSet (true, 1);
+        if (side.size() > 0 && side != stereo && side != monoSet)
+            return false;
+    }
+    return true;
+}
+} // namespace pelto

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+/** A linear smoothed value for levels the audio path changes gradually. */
+struct Ramp
+{
+    float current = 0.0f;
+    float target = 0.0f;
+    int32_t countdown = 0;
+    float step = 0.0f;
+    int32_t steps = 0;
+
+    /** Sets the ramp length and settles on the target. */
+    void reset (double sampleRate, double seconds) noexcept
+    {
+        steps = (int32_t) std::floor (seconds * sampleRate);
+        current = target;
+        countdown = 0;
+    }
+
+    void setTarget (float newTarget) noexcept
+    {
+        if (approximatelyEqual (newTarget, target))
+            return;
+
+        target = newTarget;
+        if (steps <= 0)
+        {
+            current = target;
+            countdown = 0;
+            return;
+        }
+        countdown = steps;
+        step = (target - current) / (float) steps;
+    }
+
+    /** Jumps to a value with no ramp. */
+    void setNow (float value) noexcept
+    {
+        target = current = value;
+        countdown = 0;
+    }
+
+    float next() noexcept
+    {
+        if (countdown <= 0)
+            return target;
+
+        if (--countdown == 0)
+            current = target;   // the last step lands exactly
+        else
+            current += step;
+        return current;
+    }
+
+    bool ramping() const noexcept { return countdown > 0; }
+
+    static bool approximatelyEqual (float a, float b) noexcept
+    {
+        const float diff = std::abs (a - b);
+        if (diff <= std::numeric_limits<float>::min())
+            return true;
+        return diff <= std::numeric_limits<float>::epsilon() * std::fmax (std::abs (a), std::abs (b));
+    }
+};
