@@ -1,0 +1,102 @@
+// The built VST3 and LV2 loaded through JUCE's own plug-in hosting, as a host
+// loads them: parameters as the host sees them, and audio through them.
+
+#include "core/Processor.h"
+#include "support/TempHome.h"
+#include "tools/hosting/OfflineRenderer.h"
+#include "tools/hosting/PluginLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Format
+{
+    const char* name;
+    const char* bundle;
+};
+
+const Format kFormats[] = {
+    { "VST3", BRIMLET_VST3_BUNDLE },
+    { "LV2", BRIMLET_LV2_BUNDLE },
+};
+
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        instance = loader.load (GetParam().bundle, 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        EXPECT_EQ (loader.description().pluginFormatName, GetParam().name);
+    }
+
+    testing_support::TempHome home;   // no installed copy of the plug-in is seen
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    brimlet_tools::PluginLoader loader;
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_P (HostedPlugin, ListsTheParametersWithTheirNamesAndDefaults)
+{
+    BrimletProcessor reference;
+    const auto& ours = reference.getParameters();
+    auto hosted = instance->getParameters();
+    ASSERT_EQ (ours.size(), 41);
+
+    const bool lv2 = juce::String (GetParam().name) == "LV2";
+    if (! lv2)
+        ASSERT_EQ (hosted.size(), 41);   // VST3 keeps our order
+    else
+        ASSERT_LE (hosted.size(), 42);   // JUCE's LV2 host sorts by URI and may add its own bypass
+
+    for (int i = 0; i < ours.size(); ++i)
+    {
+        const auto name = ours[i]->getName (100);
+        SCOPED_TRACE (name);
+        int found = lv2 ? -1 : i;
+        for (int j = 0; lv2 && j < hosted.size() && found < 0; ++j)
+            if (hosted[j] != nullptr && hosted[j]->getName (100) == name)
+                found = j;
+
+        ASSERT_GE (found, 0) << "not listed by the host";
+        EXPECT_EQ (hosted[found]->getName (100), name);
+
+        // LV2 parameters travel in their own units, so the host's 0..1 is linear over the range.
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (ours[i]);
+        const auto& range = ranged->getNormalisableRange();
+        const float real = ranged->convertFrom0to1 (ranged->getDefaultValue());
+        const float expected = lv2 ? (real - range.start) / (range.end - range.start) : ranged->getDefaultValue();
+        EXPECT_NEAR (hosted[found]->getDefaultValue(), expected, 1e-4f);
+        EXPECT_NEAR (hosted[found]->getValue(), expected, 1e-4f);
+        hosted.set (found, nullptr);
+    }
+    EXPECT_EQ (instance->getName(), "Brimlet");
+}
+
+TEST_P (HostedPlugin, ProcessesAudio)
+{
+    brimlet_tools::OfflineRenderer renderer (*instance, 48000.0, 512);
+    ASSERT_TRUE (renderer.prepare());
+
+    juce::AudioBuffer<float> tone (2, 48000);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) i / 48000.0f));
+    tone.copyFrom (1, 0, tone, 0, 0, tone.getNumSamples());
+
+    const auto out = renderer.render (tone, 24000);
+    instance->releaseResources();
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* p = out.getReadPointer (ch);
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (p[i])) << "channel " << ch << " sample " << i;
+        EXPECT_GT (out.getRMSLevel (ch, 0, 48000), 0.1f) << "the voice passes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (kFormats),
+                          [] (const auto& test) { return std::string (test.param.name); });
