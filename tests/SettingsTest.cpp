@@ -13,11 +13,17 @@ using pelto::Settings;
 class SettingsFile : public ::testing::Test
 {
 protected:
+    /** Replaces the file; each write gets a later modification time, as
+        writes a moment apart would, so the cache can tell them apart. */
     void write (const juce::String& text)
     {
         (void) home.tarven().createDirectory();
         ASSERT_TRUE (Settings::file().replaceWithText (text));
+        writes += 1;
+        (void) Settings::file().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (writes));
     }
+
+    int writes = 0;
 
     /** Makes the next french() look at the file again, as if 250 ms had passed. */
     static void ageLanguageCheck()
@@ -103,7 +109,6 @@ TEST_F (SettingsFile, LanguageCacheLooksAtMostEvery250ms)
 
     // Changed on disk, but the last look was just now: the cache answers.
     write (R"({"lang": "en"})");
-    (void) Settings::file().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2));
     EXPECT_TRUE (Settings::french());
 
     ageLanguageCheck();

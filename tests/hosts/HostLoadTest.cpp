@@ -16,6 +16,11 @@ struct Format
     const char* bundle;
 };
 
+void PrintTo (const Format& format, std::ostream* os)
+{
+    *os << format.name;
+}
+
 const Format kFormats[] = {
     { "VST3", BRIMLET_VST3_BUNDLE },
     { "LV2", BRIMLET_LV2_BUNDLE },
