@@ -92,6 +92,8 @@ TEST_F (SettingsFile, LanguageIsExactlyFr)
     write (R"({"lang": "Fr"})");
     EXPECT_FALSE (Settings::french());
     write (R"({"lang": "fr"})");
+    // Both writes may fall in one millisecond; the cache tells files apart by time.
+    (void) Settings::file().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2));
     ageLanguageCheck();
     EXPECT_TRUE (Settings::french());
 }
