@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace testing_support
+{
+/** A host transport the test sets by hand. With `answers` false it gives no
+    position at all, as some hosts do outside playback. */
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! answers)
+            return {};
+
+        PositionInfo info;
+        info.setPpqPosition (ppq);
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        info.setIsRecording (recording);
+        return info;
+    }
+
+    double ppq = 0.0;
+    double bpm = 120.0;
+    bool playing = false;
+    bool recording = false;
+    bool answers = true;
+};
+} // namespace testing_support
