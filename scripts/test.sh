@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Command (2): builds what is not built yet and runs the whole test suite.
+# Command (2): builds what is not built yet and runs the whole test suite:
+# the main build's tests (unit, integration and real-host tests), then the
+# ThreadSanitizer stress run in its own build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="$(nproc)"
 
 scripts/build.sh
-cd build
-ctest -j"$(nproc)" --output-on-failure --timeout 600
+status=0
+ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600 || status=1
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMLET_SANITIZE_THREAD=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
+cmake --build build-tsan --target brimlet_autorec_stress
+ctest --test-dir build-tsan -L tsan --output-on-failure --timeout 600 || status=1
+
+exit "$status"
