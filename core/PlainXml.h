@@ -1,0 +1,15 @@
+#pragma once
+
+namespace pelto
+{
+/** True when `utf8` (NUL-terminated) is XML of the plain kind a value tree is
+    written as: an optional declaration, then one element whose elements have
+    quoted attributes, text without markup, the five named and the numeric
+    character references, and nest at most `maxDepth` deep.
+
+    JUCE's XML reader recurses once per nesting level and expands a doctype's
+    entities, so a crafted text could exhaust the stack; it is handed only
+    texts this accepts. Comments, CDATA, doctypes, processing instructions
+    and other references are refused: a value tree never writes them. */
+bool isPlainXml (const char* utf8, int maxDepth) noexcept;
+} // namespace pelto
