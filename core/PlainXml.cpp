@@ -45,6 +45,52 @@ bool startsWithIgnoringCase (const char* p, const char* lowerWord) noexcept
     return true;
 }
 
+/** Well-formed UTF-8 throughout: no overlong form, surrogate or code above
+    U+10FFFF, nothing cut short. JUCE sizes a string by decoding it and then
+    copies its bytes, so any other sequence could make the two disagree. */
+bool isStrictUtf8 (const char* text) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto continues = [] (unsigned char c) { return (c & 0xc0) == 0x80; };
+
+    while (*p != 0)
+    {
+        const unsigned char c = *p;
+        if (c < 0x80)
+        {
+            ++p;
+            continue;
+        }
+
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf;  // the allowed range of the second byte
+        if (c >= 0xc2 && c <= 0xdf)
+            extra = 1;
+        else if (c >= 0xe0 && c <= 0xef)
+        {
+            extra = 2;
+            low = c == 0xe0 ? 0xa0 : 0x80;
+            high = c == 0xed ? 0x9f : 0xbf;
+        }
+        else if (c >= 0xf0 && c <= 0xf4)
+        {
+            extra = 3;
+            low = c == 0xf0 ? 0x90 : 0x80;
+            high = c == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= extra; ++i)
+            if (! continues (p[i]))
+                return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
 /** `p` at "&": past the reference, or nullptr when it is not one the reader
     takes exactly as written (it would otherwise search on for a ";"). */
 const char* skipReference (const char* p) noexcept
@@ -140,7 +186,7 @@ const char* skipAttributes (const char* p, bool& hasContent) noexcept
 
 bool isPlainXml (const char* p, int maxDepth) noexcept
 {
-    if (p == nullptr)
+    if (p == nullptr || ! isStrictUtf8 (p))
         return false;
 
     p = skipSpace (p);
@@ -167,15 +213,12 @@ bool isPlainXml (const char* p, int maxDepth) noexcept
         if (p == nullptr)
             return false;
 
+        if (depth + 1 > maxDepth)
+            return false;
         if (hasContent)
-        {
-            if (++depth > maxDepth)
-                return false;
-        }
+            ++depth;
         else if (depth == 0)
-        {
             return true;   // the root, empty
-        }
 
         // Character data and end tags until the next start tag.
         for (;;)

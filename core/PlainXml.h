@@ -2,8 +2,8 @@
 
 namespace pelto
 {
-/** True when `utf8` (NUL-terminated) is XML of the plain kind a value tree is
-    written as: an optional declaration, then one element whose elements have
+/** True when `utf8` (NUL-terminated) is well-formed UTF-8 and XML of the
+    plain kind a value tree is written as: an optional declaration, then one element whose elements have
     quoted attributes, text without markup, the five named and the numeric
     character references, and nest at most `maxDepth` deep.
 

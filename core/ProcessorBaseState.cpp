@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 
 namespace pelto
 {
@@ -32,18 +31,16 @@ juce::String xmlTextOf (const void* data, int size)
     if (count <= 0)
         return {};
 
-    // The count is believed only as far as the block goes; the text ends at its
-    // first zero byte. A copy with its own terminator keeps the UTF-8 reading of
-    // a sequence cut at the end from running past the host's bytes.
+    // The count is believed only as far as the block goes; the text ends at its first zero byte.
     const auto* text = bytes + kHeaderSize;
     const auto available = (size_t) juce::jmin (count, size - kHeaderSize);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
-    const std::string copy (text, zero != nullptr ? (size_t) (zero - text) : available);
-    return juce::String (juce::CharPointer_UTF8 (copy.c_str()));
+    return juce::String::fromUTF8 (text, (int) (zero != nullptr ? (size_t) (zero - text) : available));
 }
 
-/** A parameter whose saved value is not a number keeps its current value:
-    the tree would hand the NaN to the parameter, and on to the sound. */
+/** A saved value that is not a number counts as not saved: the parameter
+    takes its default, as for a missing "PARAM". The tree would otherwise hand
+    the NaN to the parameter and on to the sound. */
 void dropUnreadableValues (juce::ValueTree& tree)
 {
     static const juce::Identifier param ("PARAM"), value ("value");
