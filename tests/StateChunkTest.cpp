@@ -42,29 +42,6 @@ std::unique_ptr<juce::XmlElement> xmlTree (const juce::MemoryBlock& chunk)
     return juce::parseXML (xmlOf (chunk));
 }
 
-void expectSameSetting (BrimletProcessor& restored, BrimletProcessor& original)
-{
-    const auto& a = restored.getParameters();
-    const auto& b = original.getParameters();
-    ASSERT_EQ (a.size(), b.size());
-    for (int i = 0; i < a.size(); ++i)
-        EXPECT_NEAR (a[i]->getValue(), b[i]->getValue(), 1e-6f) << a[i]->getName (64);
-
-    auto& recA = *restored.autoRec;
-    auto& recB = *original.autoRec;
-    EXPECT_EQ (recA.read.load(), recB.read.load());
-    EXPECT_EQ (recA.hasData.load(), recB.hasData.load());
-    for (size_t i = 0; i < recB.lanes.size(); ++i)
-    {
-        SCOPED_TRACE (recB.lanes[i].param->getParameterID());
-        EXPECT_TRUE (samePoints (recA.lanes[i].pts, recB.lanes[i].pts));
-        EXPECT_TRUE (samePoints (recA.lanes[i].flPts, recB.lanes[i].flPts));
-        EXPECT_EQ (recA.lanes[i].fl, recB.lanes[i].fl);
-        EXPECT_EQ (recA.flActive[i].load(), recB.flActive[i].load());
-        EXPECT_EQ (recA.flMute[i].load(), recB.flMute[i].load());
-    }
-}
-
 /** A processor on a fake transport, fresh for each test. */
 class StateChunk : public ::testing::Test
 {

@@ -1,5 +1,9 @@
 #include "StateChunks.h"
 
+#include "core/Processor.h"
+
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 namespace testing_support
@@ -56,6 +60,30 @@ std::vector<AutoRec::Pt> lanePoints (AutoRec& rec, const juce::String& id, bool 
         return {};
     const juce::SpinLock::ScopedLockType sl (rec.lock);
     return clip ? rec.lanes[(size_t) lane].flPts : rec.lanes[(size_t) lane].pts;
+}
+
+void expectSameSetting (BrimletProcessor& restored, BrimletProcessor& original)
+{
+    const auto& a = restored.getParameters();
+    const auto& b = original.getParameters();
+    ASSERT_EQ (a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i)
+        EXPECT_NEAR (a[i]->getValue(), b[i]->getValue(), 1e-6f) << a[i]->getName (64);
+
+    auto& recA = *restored.autoRec;
+    auto& recB = *original.autoRec;
+    EXPECT_EQ (recA.read.load(), recB.read.load());
+    EXPECT_EQ (recA.hasData.load(), recB.hasData.load());
+    for (size_t i = 0; i < recB.lanes.size(); ++i)
+    {
+        const auto id = recB.lanes[i].param->getParameterID();
+        SCOPED_TRACE (id);
+        EXPECT_TRUE (samePoints (lanePoints (recA, id), lanePoints (recB, id)));
+        EXPECT_TRUE (samePoints (lanePoints (recA, id, true), lanePoints (recB, id, true)));
+        EXPECT_EQ (recA.lanes[i].fl, recB.lanes[i].fl);
+        EXPECT_EQ (recA.flActive[i].load(), recB.flActive[i].load());
+        EXPECT_EQ (recA.flMute[i].load(), recB.flMute[i].load());
+    }
 }
 
 bool samePoints (const std::vector<AutoRec::Pt>& a, const std::vector<AutoRec::Pt>& b)

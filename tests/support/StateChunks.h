@@ -2,6 +2,8 @@
 
 #include "core/AutoRec.h"
 
+class BrimletProcessor;
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -28,6 +30,10 @@ std::vector<AutoRec::Pt> lanePoints (AutoRec& rec, const juce::String& id, bool 
 
 /** The lane index of a parameter ID, -1 for none. */
 int laneOf (const AutoRec& rec, const juce::String& id);
+
+/** Test expectations: every parameter, the recorder's switch and every lane
+    (own points, host-clip points and flags) as in `original`. */
+void expectSameSetting (BrimletProcessor& restored, BrimletProcessor& original);
 
 /** Both lists hold the same points, bit for bit. */
 bool samePoints (const std::vector<AutoRec::Pt>& a, const std::vector<AutoRec::Pt>& b);
