@@ -1,6 +1,7 @@
 #include "core/Base64Block.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -15,34 +16,38 @@ bool isBase64Char (char c) noexcept
 }
 } // namespace
 
-bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& dest)
+bool isBase64BlockText (const char* begin, const char* end) noexcept
 {
-    const char* const start = text.toRawUTF8();
-    const char* p = start;
+    const char* p = begin;
 
     // The byte count: decimal digits only, so no sign, blank or overflow gets through.
     uint64_t count = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
     {
         count = count * 10 + (uint64_t) (*p - '0');
         if (count > (uint64_t) std::numeric_limits<int>::max())
             return false;
     }
-    if (p == start || *p != '.')
+    if (p == begin || p == end || *p != '.')
         return false;
 
     const char* const chars = ++p;
-    for (; *p != 0; ++p)
+    for (; p < end; ++p)
         if (! isBase64Char (*p))
             return false;
 
     // Exactly the characters the writer makes for that many bytes: six bits each.
-    const auto numChars = (uint64_t) (p - chars);
-    if (numChars != (count * 8 + 5) / 6)
+    return (uint64_t) (end - chars) == (count * 8 + 5) / 6;
+}
+
+bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& dest)
+{
+    const char* const begin = text.toRawUTF8();
+    if (! isBase64BlockText (begin, begin + std::strlen (begin)))
         return false;
 
     juce::MemoryBlock decoded;
-    if (! decoded.fromBase64Encoding (text) || decoded.getSize() != (size_t) count)
+    if (! decoded.fromBase64Encoding (text))
         return false;
 
     dest = std::move (decoded);

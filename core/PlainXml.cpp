@@ -1,5 +1,7 @@
 #include "core/PlainXml.h"
 
+#include "core/Base64Block.h"
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -149,9 +151,9 @@ const char* skipCharacters (const char* p, char stop) noexcept
 
 /** `p` just past an element's name: past its attributes and the tag's end.
     Sets `hasContent` for ">" (children follow) and clears it for "/>". */
-const char* skipAttributes (const char* p, bool& hasContent) noexcept
+const char* skipAttributes (const char* p, int maxAttributes, bool& hasContent) noexcept
 {
-    for (;;)
+    for (int count = 0;; ++count)
     {
         p = skipSpace (p);
         if (p[0] == '/' && p[1] == '>')
@@ -164,7 +166,10 @@ const char* skipAttributes (const char* p, bool& hasContent) noexcept
             hasContent = true;
             return p + 1;
         }
+        if (count == maxAttributes)
+            return nullptr;
 
+        const char* name = p;
         const char* nameEnd = skipName (p);
         if (nameEnd == p)
             return nullptr;
@@ -176,15 +181,20 @@ const char* skipAttributes (const char* p, bool& hasContent) noexcept
         const char quote = *p;
         if (quote != '"' && quote != '\'')
             return nullptr;
-        p = skipCharacters (p + 1, quote);
+        const char* value = p + 1;
+        p = skipCharacters (value, quote);
         if (p == nullptr || *p != quote)
             return nullptr;   // a "<" inside a value is never written
+
+        // A value tree reads these as binary blocks, through JUCE's base-64 reader.
+        if (nameEnd - name >= 7 && std::strncmp (name, "base64:", 7) == 0 && ! isBase64BlockText (value, p))
+            return nullptr;
         ++p;
     }
 }
 } // namespace
 
-bool isPlainXml (const char* p, int maxDepth) noexcept
+bool isPlainXml (const char* p, int maxDepth, int maxAttributes) noexcept
 {
     if (p == nullptr || ! isStrictUtf8 (p))
         return false;
@@ -209,7 +219,7 @@ bool isPlainXml (const char* p, int maxDepth) noexcept
             return false;
 
         bool hasContent = false;
-        p = skipAttributes (nameEnd, hasContent);
+        p = skipAttributes (nameEnd, maxAttributes, hasContent);
         if (p == nullptr)
             return false;
 

@@ -14,8 +14,10 @@ namespace
 constexpr int kHeaderSize = 8;
 constexpr uint32_t kBinaryXmlMagic = 0x21324356;  // "VC2!"
 
-// A saved tree is three levels deep; anything much deeper is not ours.
+// A saved tree is three levels deep with a few dozen properties at most;
+// anything far beyond that is not ours.
 constexpr int kMaxXmlDepth = 16;
+constexpr int kMaxXmlAttributes = 1024;
 
 /** The XML text of a block, or an empty text when the block is not one. */
 juce::String xmlTextOf (const void* data, int size)
@@ -36,6 +38,22 @@ juce::String xmlTextOf (const void* data, int size)
     const auto available = (size_t) juce::jmin (count, size - kHeaderSize);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
     return juce::String::fromUTF8 (text, (int) (zero != nullptr ? (size_t) (zero - text) : available));
+}
+
+/** No element names one attribute twice: the tree would read the first of
+    them and write back the last. */
+bool namesEachPropertyOnce (const juce::ValueTree& tree)
+{
+    const int count = tree.getNumProperties();
+    for (int i = 1; i < count; ++i)
+        for (int j = 0; j < i; ++j)
+            if (tree.getPropertyName (i) == tree.getPropertyName (j))
+                return false;
+
+    for (const auto& child : tree)
+        if (! namesEachPropertyOnce (child))
+            return false;
+    return true;
 }
 
 /** A saved value that is not a number counts as not saved: the parameter
@@ -79,7 +97,7 @@ bool ProcessorBase::restoreTree (const void* data, int sizeInBytes)
         return false;
 
     const auto text = xmlTextOf (data, sizeInBytes);
-    if (text.isEmpty() || ! isPlainXml (text.toRawUTF8(), kMaxXmlDepth))
+    if (text.isEmpty() || ! isPlainXml (text.toRawUTF8(), kMaxXmlDepth, kMaxXmlAttributes))
         return false;
 
     const auto xml = juce::parseXML (text);
@@ -89,6 +107,8 @@ bool ProcessorBase::restoreTree (const void* data, int sizeInBytes)
 
     // The tree keeps our own spelling of its type, whatever case the block used.
     auto tree = juce::ValueTree::fromXml (*xml);
+    if (! namesEachPropertyOnce (tree))
+        return false;
     if (tree.getType() != type)
     {
         juce::ValueTree renamed (type);

@@ -95,8 +95,10 @@ void BrimletProcessor::getStateInformation (juce::MemoryBlock& destData)
             lanes.appendChild (child, nullptr);
         }
 
-        // The one an earlier restore left behind is replaced by the lanes as they are now.
-        state.removeChild (state.getChildWithName (kAutoRec), nullptr);
+        // What an earlier restore left behind is replaced by the lanes as they are
+        // now; all of it, as a stale second child would be read by the next restore.
+        for (auto old = state.getChildWithName (kAutoRec); old.isValid(); old = state.getChildWithName (kAutoRec))
+            state.removeChild (old, nullptr);
         state.appendChild (lanes, nullptr);
     }
 

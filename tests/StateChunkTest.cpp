@@ -64,6 +64,7 @@ TEST_F (StateChunk, SaveRestoreSaveGivesTheSameBytesAcrossInstances)
     proc.params->state.setProperty ("uiZoom", 1.25, nullptr);
     proc.params->state.setProperty ("splash_done", true, nullptr);
     proc.params->state.setProperty ("char_tone", juce::String::fromUTF8 ("chaud \"&\" <é>"), nullptr);
+    proc.params->state.setProperty ("char_blob", juce::MemoryBlock ("\0\1\2\3\4", 5), nullptr);
 
     // A knob moved while the song plays with recording armed.
     rec.armed = true;
@@ -100,6 +101,8 @@ TEST_F (StateChunk, SaveRestoreSaveGivesTheSameBytesAcrossInstances)
     expectSameSetting (second, proc);
     EXPECT_EQ (second.params->state.getProperty ("page").toString(), "2");
     EXPECT_EQ (second.params->state.getProperty ("char_tone").toString(), juce::String::fromUTF8 ("chaud \"&\" <é>"));
+    ASSERT_NE (second.params->state.getProperty ("char_blob").getBinaryData(), nullptr);
+    EXPECT_EQ (*second.params->state.getProperty ("char_blob").getBinaryData(), juce::MemoryBlock ("\0\1\2\3\4", 5));
 
     const auto again = stateOf (second);
     EXPECT_EQ (again, first);
@@ -193,6 +196,33 @@ TEST_F (StateChunk, EachSaveWritesTheLanesAsTheyAreNow)
     const auto* lanes = xml->getChildByName ("AUTOREC");
     ASSERT_EQ (lanes->getNumChildElements(), 1);
     EXPECT_EQ (lanes->getChildElement (0)->getStringAttribute ("id"), "dly_mix");
+}
+
+TEST_F (StateChunk, ASecondLanesChildIsNotKept)
+{
+    // Restored from a block with two: the first is read, and a save writes only
+    // the lanes as they are, so no stale copy can shadow them at the next restore.
+    const auto chunk = binaryXml ("<TarvenBrimlet><AUTOREC pv=\"2\">" + laneXml ("rev_mix", "pts=\"" + pointsText ({ { 1.0, 0.5f, 0.0f } }) + "\"")
+                                  + "</AUTOREC><AUTOREC pv=\"2\">" + laneXml ("dly_mix", "pts=\"" + pointsText ({ { 2.0, 0.5f, 0.0f } }) + "\"")
+                                  + "</AUTOREC></TarvenBrimlet>");
+    proc.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (rig.points ("rev_mix").size(), 1u);
+    EXPECT_TRUE (rig.points ("dly_mix").empty());
+
+    rec.setPoints (rig.lane ("rev_time"), { { 3.0, 0.5f, 0.0f } }, false);
+    const auto saved = stateOf (proc);
+    const auto xml = xmlTree (saved);
+    ASSERT_NE (xml, nullptr);
+    int autoRecs = 0;
+    for (auto* child : xml->getChildIterator())
+        autoRecs += child->hasTagName ("AUTOREC") ? 1 : 0;
+    EXPECT_EQ (autoRecs, 1);
+
+    BrimletProcessor next;
+    next.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (lanePoints (*next.autoRec, "rev_time").size(), 1u);
+    EXPECT_EQ (lanePoints (*next.autoRec, "rev_mix").size(), 1u);
+    EXPECT_TRUE (lanePoints (*next.autoRec, "dly_mix").empty());
 }
 
 TEST_F (StateChunk, WhatARestoreTakesFromTheLanes)

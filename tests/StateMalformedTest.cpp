@@ -104,6 +104,10 @@ TEST_F (MalformedState, ABlockThatIsNotOursChangesNothing)
     juce::MemoryBlock zeroText (good);
     static_cast<char*> (zeroText.getData())[8] = 0;
 
+    juce::String manyProperties;
+    for (int i = 0; i < 5000; ++i)
+        manyProperties << " char_" << i << "=\"" << i << "\"";
+
     juce::Random random (2024);
     juce::MemoryBlock noise (4096);
     random.fillBitsRandomly (noise.getData(), noise.getSize());
@@ -133,6 +137,12 @@ TEST_F (MalformedState, ABlockThatIsNotOursChangesNothing)
         { "a stray UTF-8 continuation byte", rawXml ("<TarvenBrimlet page=\"\x80\x80\x80\x80\x80\x80\"/>") },
         { "an overlong UTF-8 zero", rawXml ("<TarvenBrimlet page=\"a\xc0\x80" "b\"/>") },
         { "UTF-8 cut at the end", rawXml ("<TarvenBrimlet/>\xf0") },
+        { "a binary property with a negative count", binaryXml ("<TarvenBrimlet base64:blob=\"-5.\"/>") },
+        { "a binary property with a huge count", binaryXml ("<TarvenBrimlet base64:blob=\"2000000000.AAAA\"/>") },
+        { "a property named twice", binaryXml ("<TarvenBrimlet page=\"1\" uiZoom=\"2\" page=\"3\"/>") },
+        { "a parameter's value given twice",
+          binaryXml ("<TarvenBrimlet><PARAM id=\"rev_mix\" value=\"0.1\" value=\"0.9\"/></TarvenBrimlet>") },
+        { "more properties than any tree of ours", binaryXml ("<TarvenBrimlet" + manyProperties + "/>") },
         { "a comment", binaryXml ("<TarvenBrimlet><!-- <PARAM id=\"rev_time\" value=\"1\"/> --></TarvenBrimlet>") },
     };
 
@@ -237,18 +247,21 @@ TEST (StatePlainXml, TakesWhatAValueTreeWrites)
     tree.setProperty ("plain", 1, nullptr);
     tree.setProperty ("marks", juce::String::fromUTF8 ("<&>\"' é ü ∞ \t\r\n"), nullptr);
     tree.setProperty ("char_x", juce::String::fromUTF8 ("😀"), nullptr);
+    tree.setProperty ("blob", juce::MemoryBlock ("any\0bytes", 9), nullptr);
     juce::ValueTree child ("AUTOREC");
     child.appendChild (juce::ValueTree ("LANE").setProperty ("id", "a/>b", nullptr), nullptr);
     tree.appendChild (child, nullptr);
     tree.appendChild (juce::ValueTree ("PARAM"), nullptr);
 
     const auto text = tree.createXml()->toString (juce::XmlElement::TextFormat().singleLine());
-    EXPECT_TRUE (pelto::isPlainXml (text.toRawUTF8(), 3)) << text;
-    EXPECT_FALSE (pelto::isPlainXml (text.toRawUTF8(), 2)) << text;
+    ASSERT_TRUE (text.contains ("base64:blob=\"9."));
+    EXPECT_TRUE (pelto::isPlainXml (text.toRawUTF8(), 3, 8)) << text;
+    EXPECT_FALSE (pelto::isPlainXml (text.toRawUTF8(), 2, 8)) << text;
+    EXPECT_FALSE (pelto::isPlainXml (text.toRawUTF8(), 3, 3)) << text;   // the root has four
 
     for (const auto* also : { "<r/>", "  <r></r>", "<r a='1' b = \"2\">text &amp; &#233; &#x1F600;<c/></r>trailing",
                               "<?xml version=\"1.0\"?>\n<r\n/>", "<r a=\"\xc3\xa9 \xe2\x88\x9e \xf0\x9f\x98\x80\"/>" })
-        EXPECT_TRUE (pelto::isPlainXml (also, 4)) << also;
+        EXPECT_TRUE (pelto::isPlainXml (also, 4, 8)) << also;
 }
 
 TEST (StatePlainXml, RefusesWhatTheReaderWouldRunAwayWith)
@@ -259,6 +272,7 @@ TEST (StatePlainXml, RefusesWhatTheReaderWouldRunAwayWith)
              "<r a=\"&#x0000000041;\"/>", "<r a=\"&amp\"/>", "<r>&unknown;</r>", "<r><!-- c --></r>",
              "<r><![CDATA[x]]></r>", "<r><?pi?></r>", "<!DOCTYPE r><r/>", "<?xml version=\"1.0\"", "<r \xc3\xa9=\"1\"/>",
              "<a><a><a><a><a></a></a></a></a></a>", "<r a=\"\x80\"/>", "<r a=\"\xc0\x80\"/>", "<r a=\"\xed\xa0\x80\"/>",
-             "<r a=\"\xf4\x90\x80\x80\"/>", "<r a=\"\xe2\x82\"/>", "<r/>\xff" })
-        EXPECT_FALSE (pelto::isPlainXml (text, 4)) << text;
+             "<r a=\"\xf4\x90\x80\x80\"/>", "<r a=\"\xe2\x82\"/>", "<r/>\xff", "<r base64:b=\"-5.\"/>",
+             "<r base64:b=\"2000000000.AAAA\"/>", "<r base64:b=\"3.AA&amp;A\"/>", "<r a='' b='' c='' d='' e='' f='' g='' h='' i=''/>" })
+        EXPECT_FALSE (pelto::isPlainXml (text, 4, 8)) << text;
 }
