@@ -66,33 +66,8 @@ TEST_F (StateChunk, SaveRestoreSaveGivesTheSameBytesAcrossInstances)
     proc.params->state.setProperty ("char_tone", juce::String::fromUTF8 ("chaud \"&\" <é>"), nullptr);
     proc.params->state.setProperty ("char_blob", juce::MemoryBlock ("\0\1\2\3\4", 5), nullptr);
 
-    // A knob moved while the song plays with recording armed.
-    rec.armed = true;
-    rig.playFor (300.0);
-    auto& knob = rig.param ("rev_mix");
-    knob.beginChangeGesture();
-    rig.userSet ("rev_mix", 0.2f);
-    rig.playFor (400.0);
-    rig.userSet ("rev_mix", 0.65f);
-    rig.playFor (400.0);
-    knob.endChangeGesture();
-    rec.armed = false;
-
-    // The host's own automation playing into another parameter.
-    for (int i = 0; i < 6; ++i)
-    {
-        rig.hostSet ("dly_mix", 0.1f + 0.1f * (float) i);
-        rig.playFor (100.0);
-    }
-    ASSERT_TRUE (rig.hostDriven ("dly_mix"));
-
-    // Curves from the editor, with every shape; a lane muted for host capture.
-    rec.setPoints (rig.lane ("rev_l1"), { { 0.0, 0.1f, 0.0f }, { 4.0, 0.9f, 3.0f }, { 8.0, 0.5f, 5.0f }, { 9.5, 0.0f, -0.4f } }, false);
-    rec.releaseFl (rig.lane ("space_level"));
+    recordEveryKindOfLane (rig);
     rec.read = false;
-
-    ASSERT_GE (rig.points ("rev_mix").size(), 2u);
-    ASSERT_FALSE (rig.clipPoints ("dly_mix").empty());
 
     const auto first = stateOf (proc);
 

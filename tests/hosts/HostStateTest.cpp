@@ -5,6 +5,7 @@
 #include "core/Processor.h"
 #include "support/AutoRecRig.h"
 #include "support/StateChunks.h"
+#include "hosts/HostFormats.h"
 #include "support/TempHome.h"
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/PluginLoader.h"
@@ -15,21 +16,8 @@ namespace
 {
 using namespace testing_support;
 
-struct Format
-{
-    const char* name;
-    const char* bundle;
-};
-
-void PrintTo (const Format& format, std::ostream* os)
-{
-    *os << format.name;
-}
-
-const Format kFormats[] = {
-    { "VST3", BRIMLET_VST3_BUNDLE },
-    { "LV2", BRIMLET_LV2_BUNDLE },
-};
+using host_tests::Format;
+using host_tests::kFormats;
 
 /** A value in the parameter's own unit, as the host's parameter is set. */
 struct HostSetting
@@ -183,26 +171,7 @@ TEST_P (HostedState, ParametersAndLanesSurviveAFreshInstance)
         EXPECT_NEAR (param.convertFrom0to1 (param.getValue()), setting.real, 1e-3f * std::abs (setting.real) + 1e-4f) << setting.id;
     }
 
-    auto& rec = rig.rec;
-    rec.armed = true;
-    rig.playFor (300.0);
-    auto& knob = rig.param ("rev_mix");
-    knob.beginChangeGesture();
-    rig.userSet ("rev_mix", 0.2f);
-    rig.playFor (400.0);
-    rig.userSet ("rev_mix", 0.7f);
-    rig.playFor (400.0);
-    knob.endChangeGesture();
-    rec.armed = false;
-    for (int i = 0; i < 5; ++i)
-    {
-        rig.hostSet ("dly_mix", 0.1f * (float) (i + 1));
-        rig.playFor (100.0);
-    }
-    rec.setPoints (rig.lane ("rev_l3"), { { 0.0, 0.1f, 0.0f }, { 4.0, 0.9f, 3.0f }, { 8.0, 0.4f, 5.0f } }, false);
-    rec.releaseFl (rig.lane ("space_level"));
-    ASSERT_GE (rig.points ("rev_mix").size(), 2u);
-    ASSERT_TRUE (rig.hostDriven ("dly_mix"));
+    recordEveryKindOfLane (rig);
     const auto recorded = testing_support::stateOf (rig.proc);
 
     // The host restores that into its instance, saves it and hands it to a fresh one.

@@ -1,5 +1,6 @@
 #include "StateChunks.h"
 
+#include "AutoRecRig.h"
 #include "core/Processor.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,34 @@ std::vector<AutoRec::Pt> lanePoints (AutoRec& rec, const juce::String& id, bool 
         return {};
     const juce::SpinLock::ScopedLockType sl (rec.lock);
     return clip ? rec.lanes[(size_t) lane].flPts : rec.lanes[(size_t) lane].pts;
+}
+
+void recordEveryKindOfLane (AutoRecRig& rig)
+{
+    auto& rec = rig.rec;
+    rec.armed = true;
+    rig.playFor (300.0);
+    auto& knob = rig.param ("rev_mix");
+    knob.beginChangeGesture();
+    rig.userSet ("rev_mix", 0.2f);
+    rig.playFor (400.0);
+    rig.userSet ("rev_mix", 0.65f);
+    rig.playFor (400.0);
+    knob.endChangeGesture();
+    rec.armed = false;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        rig.hostSet ("dly_mix", 0.1f + 0.1f * (float) i);
+        rig.playFor (100.0);
+    }
+
+    rec.setPoints (rig.lane ("rev_l1"), { { 0.0, 0.1f, 0.0f }, { 4.0, 0.9f, 3.0f }, { 8.0, 0.5f, 5.0f }, { 9.5, 0.0f, -0.4f } }, false);
+    rec.releaseFl (rig.lane ("space_level"));
+
+    EXPECT_GE (rig.points ("rev_mix").size(), 2u);
+    EXPECT_TRUE (rig.hostDriven ("dly_mix"));
+    EXPECT_FALSE (rig.clipPoints ("dly_mix").empty());
 }
 
 void expectSameSetting (BrimletProcessor& restored, BrimletProcessor& original)

@@ -4,6 +4,11 @@
 
 class BrimletProcessor;
 
+namespace testing_support
+{
+class AutoRecRig;
+}
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -30,6 +35,12 @@ std::vector<AutoRec::Pt> lanePoints (AutoRec& rec, const juce::String& id, bool 
 
 /** The lane index of a parameter ID, -1 for none. */
 int laneOf (const AutoRec& rec, const juce::String& id);
+
+/** One lane of each kind on the rig's processor: a knob moved while the song
+    plays with recording armed ("rev_mix"), the host's automation captured as
+    a clip ("dly_mix"), a drawn curve with every shape ("rev_l1") and a lane
+    muted for host capture ("space_level"). */
+void recordEveryKindOfLane (AutoRecRig& rig);
 
 /** Test expectations: every parameter, the recorder's switch and every lane
     (own points, host-clip points and flags) as in `original`. */
