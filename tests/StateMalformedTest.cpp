@@ -220,7 +220,12 @@ TEST (StateBase64, ReadsWhatJucesWriterMakesForEverySize)
 
         juce::MemoryBlock decoded;
         ASSERT_TRUE (pelto::decodeBase64Block (text, decoded)) << text;
-        EXPECT_EQ (decoded, original) << text;
+        // JUCE compares two empty blocks by memcmp on null pointers.
+        EXPECT_EQ (decoded.getSize(), size) << text;
+        if (size > 0)
+        {
+            EXPECT_EQ (decoded, original) << text;
+        }
 
         // One character more or less than the count asks for is refused.
         EXPECT_FALSE (pelto::decodeBase64Block (text + "A", decoded)) << text;
