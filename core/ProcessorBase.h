@@ -75,12 +75,32 @@ public:
     virtual juce::String presetExtraSnapshot() const { return {}; }
     virtual void presetExtraRestore (const juce::String& /*extra*/) {}
 
-    /** Copies a product name into `diagName`, always NUL-terminated. */
+    /** Copies a name into `diagName`, cut on a character boundary, always NUL-terminated. */
     void setDiagName (const char* name) noexcept;
+
+    // The link bus and the diagnostic log, as the audio engine calls them.
+    /** Preparation: claims a link slot when none is held, names it, and looks
+        the key source ("key_source") up. */
+    void prepareLink();
+    /** Audio thread: publishes the block's mono input on the bus; gives the
+        slot up when another instance has taken it over. */
+    void publishLink (const float* samples, int numSamples) noexcept;
+    /** Audio thread: retries the key-source lookup every 64th block and reads
+        its envelope one bar behind into `keyLevel` and `keyStatus`. */
+    void readKeySource (int numSamples) noexcept;
+    /** One bar in samples at the current tempo; 0 while the tempo, bar or rate
+        is not a positive finite number. */
+    int64_t keyLagSamples() const noexcept;
+    /** Audio thread, per chunk: reports a change between sound and silence
+        of the output to the diagnostic log while it is on. */
+    void reportSound (float outputPeak) noexcept;
+
+    /** Renames this instance after the host's track. */
+    void updateTrackProperties (const TrackProperties& properties) override;
 
     // Fields the window, the preset model and the audio path share.
     bool splashDone = false;
-    int32_t linkSlot = -1;
+    std::atomic<int32_t> linkSlot { -1 }; // atomic: the audio thread gives up a slot taken over
     int64_t instanceId = 0;
     std::atomic<int32_t> keySlot { -1 };
     std::atomic<float> keyLevel { 0.0f };
@@ -134,6 +154,11 @@ public:
     static int64_t drawInstanceId();
 
 private:
+    /** The product name without a leading "Tarven ". */
+    juce::String linkProductName() const;
+    /** Writes `linkName` into our slot while we still hold it. */
+    void nameOwnLinkSlot() noexcept;
+
     const juce::String productName;
 };
 } // namespace pelto
