@@ -24,11 +24,11 @@ protected:
         return juce::File (folder().getFullPathName() + "/" + name + ".json");
     }
 
-    static juce::MemoryBlock bytesOf (const juce::File& file)
+    static std::string bytesOf (const juce::File& file)
     {
         juce::MemoryBlock bytes;
         (void) file.loadFileAsData (bytes);
-        return bytes;
+        return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
 
     juce::File writePreset (const juce::String& name, const juce::String& text) const
@@ -79,8 +79,9 @@ TEST_F (UserPresets, SaveWritesEveryPresetParameterInItsOwnUnit)
     EXPECT_TRUE (proc.undoStack.empty());
 
     const auto file = folder().getChildFile ("My Take.json");
-    const auto text = bytesOf (file).toString();
-    EXPECT_FALSE (text.startsWith (juce::String::fromUTF8 ("\xef\xbb\xbf")));
+    const auto raw = bytesOf (file);
+    EXPECT_NE (raw.substr (0, 3), "\xef\xbb\xbf") << "no byte-order mark";
+    const auto text = juce::String::fromUTF8 (raw.c_str());
     EXPECT_GT (text.indexOf ("\r\n"), 0);
     EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1) << "every line ends in CR LF";
 
@@ -249,7 +250,7 @@ TEST_F (UserPresets, BrokenFilesLoadNothing)
         proc.loadUserPreset (name, "");
         EXPECT_EQ (proc.loadedCalls, 0);
         EXPECT_TRUE (testing_support::sameValues (proc.values(), before));
-        EXPECT_EQ (bytesOf (file), juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        EXPECT_EQ (bytesOf (file), text.toStdString());
     }
 
     // Raw bytes that are no text at all, a file far too large, and a folder.
