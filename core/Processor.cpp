@@ -123,9 +123,3 @@ void BrimletProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (xml->hasTagName (params->state.getType()))
             params->replaceState (juce::ValueTree::fromXml (*xml));
 }
-
-const std::vector<pelto::Preset>& BrimletProcessor::presets() const
-{
-    static const std::vector<pelto::Preset> none;
-    return none;
-}

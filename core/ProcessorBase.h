@@ -75,6 +75,89 @@ public:
     virtual juce::String presetExtraSnapshot() const { return {}; }
     virtual void presetExtraRestore (const juce::String& /*extra*/) {}
 
+    // Presets. Message thread only; parameters change inside change gestures
+    // with host notification, as a knob move would.
+
+    /** What an import of a preset file came to. */
+    struct PresetImport
+    {
+        enum class Outcome
+        {
+            imported,    // copied into the user folder under `name` and loaded
+            notPreset,   // missing, not a JSON object, or names no parameter of ours
+            otherPlugin, // made for the plug-in named `plugin`
+            writeFailed  // the copy could not be written
+        };
+
+        Outcome outcome = Outcome::notPreset;
+        juce::String name;
+        juce::String plugin;
+    };
+
+    static constexpr size_t kMaxPresetSteps = 30;
+
+    /** The factory preset at `index`, or nullptr when the index names none
+        (a restored state may hold any number). */
+    const Preset* factoryPreset (int index) const;
+
+    /** Sets every non-kept parameter to the preset's value or its default;
+        an index naming no preset does nothing. */
+    void applyPreset (int index);
+
+    /** Applies the parameters the user preset file names; a missing or broken
+        file does nothing. */
+    void loadUserPreset (const juce::String& name, const juce::String& sub);
+
+    /** The folder of this product's user presets; not created here. */
+    juce::File userPresetDir (const juce::String& sub) const;
+
+    /** The user presets' names in natural order ("a2" before "a10", case ignored). */
+    juce::StringArray userPresets (const juce::String& sub) const;
+
+    /** Factory preset indices in display order: by group, then the ungrouped. */
+    juce::Array<int> presetOrder() const;
+
+    /** The parameters presets leave alone: the voice pitch, bypass and the duck pair. */
+    static bool presetKeepsParam (const juce::String& id);
+
+    /** getName() without a leading "Tarven ". */
+    juce::String shortProductName() const;
+
+    /** Writes the current setting as user preset `name` (trimmed, made a legal
+        file name) and makes it the current user preset; `only`, when not empty,
+        limits the file to those IDs. False, changing nothing, when the name is
+        empty or the file could not be written. */
+    bool saveUserPreset (const juce::String& name, const juce::String& sub, const juce::StringArray& only);
+
+    /** Writes the current setting, led by "_plugin", to exportTarget (file). */
+    bool exportPreset (const juce::File& file) const;
+
+    /** `chosen` with the extension ".json" (replaced or added). */
+    static juce::File exportTarget (const juce::File& chosen);
+
+    /** The file name proposed for an export: product, " - ", the current
+        preset's name (user, else factory, else "Preset") and ".json". */
+    juce::String exportFileName (bool french) const;
+
+    /** Checks a preset file, copies it into the user folder under a name of its
+        own (numbered " (2)", " (3)"... rather than replace a preset) and loads
+        it as one undoable preset change. A refused file changes nothing. */
+    PresetImport importPreset (const juce::File& file);
+
+    /** The current setting, for A/B and preset-change undo. */
+    AbSnap abTake() const;
+
+    /** Brackets a preset change the user makes, so that it can be undone. */
+    void presetChangeBegin();
+    void presetChangeEnd();
+
+    void presetUndo();
+    void presetRedo();
+
+    /** Makes slot 0 (A) or 1 (B) current, keeping the setting in the slot left
+        and restoring the one entered; any other slot is ignored. */
+    void abSelect (int slot);
+
     /** Copies a name into `diagName`, cut on a character boundary, always NUL-terminated. */
     void setDiagName (const char* name) noexcept;
 
@@ -154,10 +237,16 @@ public:
     static int64_t drawInstanceId();
 
 private:
-    /** The product name without a leading "Tarven ". */
-    juce::String linkProductName() const;
     /** Writes `linkName` into our slot while we still hold it. */
     void nameOwnLinkSlot() noexcept;
+
+    PresetSnap presetSnapTake() const;
+    void setPresetIndex (int index);
+    void stepPresetHistory (std::vector<PresetSnap>& from, std::vector<PresetSnap>& to);
+    void restoreSetting (const AbSnap& snap, bool restoresKept);
+    juce::var presetObject (bool exported, const juce::StringArray& only) const;
+    std::vector<juce::RangedAudioParameter*> rangedParameters() const;
+    static void setWithGesture (juce::RangedAudioParameter& param, float normalised);
 
     const juce::String productName;
 };

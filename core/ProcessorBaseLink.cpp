@@ -7,12 +7,6 @@
 
 namespace pelto
 {
-juce::String ProcessorBase::linkProductName() const
-{
-    const juce::String maker ("Tarven ");
-    return productName.startsWithIgnoreCase (maker) ? productName.substring (maker.length()) : productName;
-}
-
 void ProcessorBase::nameOwnLinkSlot() noexcept
 {
     auto& b = link::bus();
@@ -29,7 +23,7 @@ void ProcessorBase::prepareLink()
 
     // A name given earlier, by the track or a previous preparation, stays.
     if (linkName.isEmpty())
-        linkName = linkProductName() + " " + juce::String (linkSlot.load() + 1);
+        linkName = shortProductName() + " " + juce::String (linkSlot.load() + 1);
     nameOwnLinkSlot();
 
     const juce::SpinLock::ScopedLockType lock (keyLock);
@@ -114,7 +108,7 @@ void ProcessorBase::updateTrackProperties (const TrackProperties& properties)
         return;
 
     setDiagName ((track + " / " + productName).toRawUTF8());
-    linkName = track + juce::String::fromUTF8 (" \xc2\xb7 ") + linkProductName();
+    linkName = track + juce::String::fromUTF8 (" \xc2\xb7 ") + shortProductName();
     nameOwnLinkSlot();
 }
 } // namespace pelto
