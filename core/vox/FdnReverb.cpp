@@ -17,6 +17,77 @@ constexpr float kDiffusion = 0.62f;
 constexpr int32_t kRenormalisePeriod = 4096;
 const double kShelfGain = std::pow (10.0, -1.5 / 40.0);   // -1.5 dB
 
+// The eight lines run as two four-lane vector steps (SSE on x86-64, NEON on
+// ARM). Loads and stores go through memcpy, so the state can stay plain arrays.
+using Float4 = float __attribute__ ((vector_size (16)));
+using Int4 = int32_t __attribute__ ((vector_size (16)));
+
+#if defined(__clang__)
+ #define PELTO_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector (a, b, i0, i1, i2, i3)
+#else
+ #define PELTO_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shuffle (a, b, Int4 { i0, i1, i2, i3 })
+#endif
+
+// Where the compiler can, the per-sample step is built twice, for any x86-64
+// and for processors with AVX2 and FMA, and the loader picks one.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+ #define PELTO_TUNED_FOR_AVX2 __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define PELTO_TUNED_FOR_AVX2
+#endif
+
+template <typename Vector, typename Element>
+inline void load (Vector& v, const Element* from) noexcept
+{
+    std::memcpy (&v, from, sizeof v);
+}
+
+template <typename Vector, typename Element>
+inline void store (Element* to, const Vector& v) noexcept
+{
+    std::memcpy (to, &v, sizeof v);
+}
+
+/** Columns of four rows of four: afterwards c[k] holds element k of every row. */
+inline void transpose (const Float4 (&rows)[4], Float4 (&columns)[4]) noexcept
+{
+    const Float4 t0 = PELTO_SHUFFLE (rows[0], rows[1], 0, 4, 1, 5);
+    const Float4 t1 = PELTO_SHUFFLE (rows[0], rows[1], 2, 6, 3, 7);
+    const Float4 t2 = PELTO_SHUFFLE (rows[2], rows[3], 0, 4, 1, 5);
+    const Float4 t3 = PELTO_SHUFFLE (rows[2], rows[3], 2, 6, 3, 7);
+    columns[0] = PELTO_SHUFFLE (t0, t2, 0, 1, 4, 5);
+    columns[1] = PELTO_SHUFFLE (t0, t2, 2, 3, 6, 7);
+    columns[2] = PELTO_SHUFFLE (t1, t3, 0, 1, 4, 5);
+    columns[3] = PELTO_SHUFFLE (t1, t3, 2, 3, 6, 7);
+}
+
+inline float sumOf (Float4 v) noexcept
+{
+    v += PELTO_SHUFFLE (v, v, 2, 3, 0, 1);
+    v += PELTO_SHUFFLE (v, v, 1, 0, 3, 2);
+    return v[0];
+}
+
+// Output taps: left = 0.45 (o0 - o2 + o4 + 0.7 o6 - 0.5 o7), right = 0.45 (o1
+// + o3 - o5 + 0.7 o7 - 0.5 o6); the soft voicing narrows them to
+// 0.9578 (l - 0.3 r) and 0.9578 (r - 0.3 l).
+constexpr float kPlainLeft[8] = { 0.45f, 0.0f, -0.45f, 0.0f, 0.45f, 0.0f, 0.315f, -0.225f };
+constexpr float kPlainRight[8] = { 0.0f, 0.45f, 0.0f, 0.45f, 0.0f, -0.45f, -0.225f, 0.315f };
+constexpr float narrowed (int j, const float (&own)[8], const float (&other)[8])
+{
+    return 0.9578f * (own[j] - 0.3f * other[j]);
+}
+constexpr float kSoftLeft[8] = {
+    narrowed (0, kPlainLeft, kPlainRight), narrowed (1, kPlainLeft, kPlainRight), narrowed (2, kPlainLeft, kPlainRight),
+    narrowed (3, kPlainLeft, kPlainRight), narrowed (4, kPlainLeft, kPlainRight), narrowed (5, kPlainLeft, kPlainRight),
+    narrowed (6, kPlainLeft, kPlainRight), narrowed (7, kPlainLeft, kPlainRight)
+};
+constexpr float kSoftRight[8] = {
+    narrowed (0, kPlainRight, kPlainLeft), narrowed (1, kPlainRight, kPlainLeft), narrowed (2, kPlainRight, kPlainLeft),
+    narrowed (3, kPlainRight, kPlainLeft), narrowed (4, kPlainRight, kPlainLeft), narrowed (5, kPlainRight, kPlainLeft),
+    narrowed (6, kPlainRight, kPlainLeft), narrowed (7, kPlainRight, kPlainLeft)
+};
+
 int32_t powerOfTwoAtLeast (int minimum) noexcept
 {
     int32_t n = 1;
@@ -58,6 +129,7 @@ void FdnReverb::prepare (double newSampleRate)
     for (int k = 0; k < kDiffusers; ++k)
     {
         diffuserMs[k] = kDiffuserMs[k];
+        diffuserRows[k] = k * diffuserLength;
         diffuserLengths[k] = std::clamp ((int32_t) std::lround (diffuserMs[k] * sampleRate / 1000.0), 1, diffuserLength);
     }
 
@@ -129,28 +201,22 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     outFromDamp = 1.0f - lowAmount * lowInput;
     outFromLow = lowAmount * lowCoefficient;
 
-    // left = 0.45 (o0 - o2 + o4 + 0.7 o6 - 0.5 o7), right = 0.45 (o1 + o3 - o5
-    // + 0.7 o7 - 0.5 o6); the soft voicing narrows them: 0.9578 (l - 0.3 r) and
-    // 0.9578 (r - 0.3 l).
-    constexpr float kLeft[kLines] = { 0.45f, 0.0f, -0.45f, 0.0f, 0.45f, 0.0f, 0.315f, -0.225f };
-    constexpr float kRight[kLines] = { 0.0f, 0.45f, 0.0f, 0.45f, 0.0f, -0.45f, -0.225f, 0.315f };
-    for (int j = 0; j < kLines; ++j)
-    {
-        leftTaps[j] = soft ? 0.9578f * (kLeft[j] - 0.3f * kRight[j]) : kLeft[j];
-        rightTaps[j] = soft ? 0.9578f * (kRight[j] - 0.3f * kLeft[j]) : kRight[j];
-    }
-
     planReads();
 }
 
 inline void FdnReverb::advanceModulators() noexcept
 {
-    for (int j = 0; j < kLines; ++j)
+    for (int h = 0; h < kLines; h += 4)
     {
-        const float c = modCos[j], s = modSin[j];
-        modCos[j] = c * modCosStep[j] - s * modSinStep[j];
-        modSin[j] = s * modCosStep[j] + c * modSinStep[j];
+        Float4 c, s, cs, ss;
+        load (c, modCos + h);
+        load (s, modSin + h);
+        load (cs, modCosStep + h);
+        load (ss, modSinStep + h);
+        store (modCos + h, c * cs - s * ss);
+        store (modSin + h, s * cs + c * ss);
     }
+
     if (++modCounter >= kRenormalisePeriod)
     {
         modCounter = 0;
@@ -168,23 +234,29 @@ inline void FdnReverb::planReads() noexcept
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
     // four points start one before that.
-    for (int j = 0; j < kLines; ++j)
+    for (int h = 0; h < kLines; h += 4)
     {
-        const float distance = lineLengths[j] + modDepthSamples * modSin[j];
-        const auto whole = (int32_t) distance;
-        const float t = 1.0f - (distance - (float) whole);
-        readStart[j] = lineRows[j] + ((lineWrite - whole - 2) & lineMask);
+        Float4 lengths, s;
+        Int4 rows;
+        load (lengths, lineLengths + h);
+        load (s, modSin + h);
+        load (rows, lineRows + h);
+
+        const Float4 distance = lengths + modDepthSamples * s;
+        const Int4 whole = __builtin_convertvector (distance, Int4);
+        const Float4 t = 1.0f - (distance - __builtin_convertvector (whole, Float4));
+        store (readStart + h, rows + ((lineWrite - whole - 2) & lineMask));
 
         // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
-        const float t2 = t * t;
-        weight0[j] = t * (-0.5f + t * (1.0f - 0.5f * t));
-        weight1[j] = 1.0f + t2 * (-2.5f + 1.5f * t);
-        weight2[j] = t * (0.5f + t * (2.0f - 1.5f * t));
-        weight3[j] = t2 * (-0.5f + 0.5f * t);
+        const Float4 t2 = t * t;
+        store (weight0 + h, t * (-0.5f + t * (1.0f - 0.5f * t)));
+        store (weight1 + h, 1.0f + t2 * (-2.5f + 1.5f * t));
+        store (weight2 + h, t * (0.5f + t * (2.0f - 1.5f * t)));
+        store (weight3 + h, t2 * (-0.5f + 0.5f * t));
     }
 }
 
-void FdnReverb::process (float x, float& left, float& right) noexcept
+PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right) noexcept
 {
     if (! prepared)
     {
@@ -200,70 +272,74 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
 
     // Schroeder all-passes in series.
     float* const diffusion = diffuserStore.data();
+    Int4 rows, delays;
+    load (rows, diffuserRows);
+    load (delays, diffuserLengths);
+    const Int4 readAt = rows + ((diffuserWrite - delays) & diffuserMask);
     for (int k = 0; k < kDiffusers; ++k)
     {
-        float* const row = diffusion + k * diffuserLength;
-        const float d = row[(diffuserWrite - diffuserLengths[k]) & diffuserMask];
+        const float d = diffusion[readAt[k]];
         const float v = a + kDiffusion * d;
-        row[diffuserWrite] = v;
+        diffusion[diffuserRows[k] + diffuserWrite] = v;
         a = d - kDiffusion * v;
     }
     diffuserWrite = (diffuserWrite + 1) & diffuserMask;
 
-    float* const store = lineStore.data();
+    float* const lines = lineStore.data();
+    const float* const leftTaps = soft ? kSoftLeft : kPlainLeft;
+    const float* const rightTaps = soft ? kSoftRight : kPlainRight;
 
-    // Gather first, four points a line in one read, into locals, so the
-    // arithmetic below runs as vector steps.
-    alignas (32) float points[kLines][4];
-    for (int j = 0; j < kLines; ++j)
-        std::memcpy (points[j], store + readStart[j], sizeof (points[j]));
-
-    alignas (32) float p0[kLines], p1[kLines], p2[kLines], p3[kLines];
-    for (int j = 0; j < kLines; ++j)
+    // Four lines at a time: read each line's four points in one go, turn them
+    // into one vector per point, interpolate and filter.
+    Float4 o[2];
+    for (int h = 0; h < 2; ++h)
     {
-        p0[j] = points[j][0];
-        p1[j] = points[j][1];
-        p2[j] = points[j][2];
-        p3[j] = points[j][3];
-    }
+        Float4 quads[4], p[4];
+        for (int k = 0; k < 4; ++k)
+            load (quads[k], lines + readStart[4 * h + k]);
+        transpose (quads, p);
 
-    alignas (32) float o[kLines];
-    for (int j = 0; j < kLines; ++j)
-    {
-        const float value = (weight0[j] * p0[j] + weight1[j] * p1[j]) + (weight2[j] * p2[j] + weight3[j] * p3[j]);
-        const float damp = dampInput * value + dampingCoefficient * dampStates[j];
-        o[j] = outFromDamp * damp - outFromLow * lowStates[j];
-        lowStates[j] = lowInput * damp + lowCoefficient * lowStates[j];
-        dampStates[j] = damp;
+        Float4 w0, w1, w2, w3, dampOld, lowOld;
+        load (w0, weight0 + 4 * h);
+        load (w1, weight1 + 4 * h);
+        load (w2, weight2 + 4 * h);
+        load (w3, weight3 + 4 * h);
+        load (dampOld, dampStates + 4 * h);
+        load (lowOld, lowStates + 4 * h);
+
+        const Float4 value = (w0 * p[0] + w1 * p[1]) + (w2 * p[2] + w3 * p[3]);
+        const Float4 damp = dampInput * value + dampingCoefficient * dampOld;
+        o[h] = outFromDamp * damp - outFromLow * lowOld;
+        store (lowStates + 4 * h, lowInput * damp + lowCoefficient * lowOld);
+        store (dampStates + 4 * h, damp);
     }
 
     // Householder feedback I - (2/8) 1 1^T, with the diffused input fed in
     // alternating sign. All reads above come before these writes.
-    float half[kLines / 2];
-    for (int j = 0; j < kLines / 2; ++j)
-        half[j] = o[j] + o[j + kLines / 2];
-    const float mean = 0.25f * ((half[0] + half[2]) + (half[1] + half[3]));
+    const float mean = 0.25f * sumOf (o[0] + o[1]);
     const float feed = 0.5f * a;
-    alignas (32) float next[kLines];
-    for (int j = 0; j < kLines; ++j)
-        next[j] = (o[j] - mean) * gains[j] + ((j & 1) != 0 ? feed : -feed);
-
-    for (int j = 0; j < kLines; ++j)
-        store[lineRows[j] + lineWrite] = next[j];
-    if (lineWrite < kGuard - 1)
-        for (int j = 0; j < kLines; ++j)
-            store[lineRows[j] + lineLength + lineWrite] = next[j];
+    const Float4 alternate { -feed, feed, -feed, feed };
+    float* const writeAt = lines + lineWrite;
+    for (int h = 0; h < 2; ++h)
+    {
+        Float4 g;
+        load (g, gains + 4 * h);
+        const Float4 next = (o[h] - mean) * g + alternate;
+        for (int k = 0; k < 4; ++k)
+            writeAt[lineRows[4 * h + k]] = next[k];
+        if (lineWrite < kGuard - 1)
+            for (int k = 0; k < 4; ++k)
+                writeAt[lineRows[4 * h + k] + lineLength] = next[k];
+    }
     lineWrite = (lineWrite + 1) & lineMask;
 
-    // Both outputs as weighted sums of the eight line outputs, summed as a tree.
-    float leftHalf[kLines / 2], rightHalf[kLines / 2];
-    for (int j = 0; j < kLines / 2; ++j)
-    {
-        leftHalf[j] = leftTaps[j] * o[j] + leftTaps[j + kLines / 2] * o[j + kLines / 2];
-        rightHalf[j] = rightTaps[j] * o[j] + rightTaps[j + kLines / 2] * o[j + kLines / 2];
-    }
-    left = (leftHalf[0] + leftHalf[2]) + (leftHalf[1] + leftHalf[3]);
-    right = (rightHalf[0] + rightHalf[2]) + (rightHalf[1] + rightHalf[3]);
+    Float4 l0, l1, r0, r1;
+    load (l0, leftTaps);
+    load (l1, leftTaps + 4);
+    load (r0, rightTaps);
+    load (r1, rightTaps + 4);
+    left = sumOf (l0 * o[0] + l1 * o[1]);
+    right = sumOf (r0 * o[0] + r1 * o[1]);
 
     advanceModulators();
     planReads();

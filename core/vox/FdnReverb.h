@@ -85,17 +85,14 @@ private:
     alignas (32) float weight2[kLines] {};
     alignas (32) float weight3[kLines] {};
 
-    // Output taps of the eight lines, the soft voicing folded in.
-    alignas (32) float leftTaps[kLines] {};
-    alignas (32) float rightTaps[kLines] {};
-
     // The diffusers likewise share one allocation and one write index.
     std::vector<float> diffuserStore;
     int32_t diffuserLength = 0;   // power of two
     int32_t diffuserMask = 0;
     int32_t diffuserWrite = 0;
     float diffuserMs[kDiffusers] {};
-    int32_t diffuserLengths[kDiffusers] {};
+    alignas (16) int32_t diffuserLengths[kDiffusers] {};   // delays in samples
+    alignas (16) int32_t diffuserRows[kDiffusers] {};
     int32_t preDelaySamples = 1;
     pelto::Delay preDelayLine;
     Biquad inputHighPass;
