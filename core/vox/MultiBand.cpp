@@ -1,6 +1,7 @@
 #include "core/vox/MultiBand.h"
 
 #include "core/vox/FastMath.h"
+#include "core/vox/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,20 +12,28 @@ namespace
 {
 using Type = juce::dsp::LinkwitzRileyFilterType;
 
-// The split at 730 Hz, then an all-pass on each side matching the other
-// side's split, then the splits at 127 and 5,500 Hz.
+// The split at 730 Hz; on each side an all-pass matching the split the other
+// side meets; then the splits at 127 and 5,500 Hz. A split's low-pass and
+// high-pass outputs come from one filter (they sum to its all-pass), and the
+// alignment all-pass is the sum of a split's two outputs.
+enum Crossover
+{
+    split730,
+    align5500,
+    align127,
+    split127,
+    split5500
+};
+
 struct CrossoverDesign
 {
     Type type;
     float frequency;
 };
 
-constexpr CrossoverDesign kCrossovers[10] = {
-    { Type::lowpass, 730.0f },  { Type::highpass, 730.0f },
-    { Type::lowpass, 127.0f },  { Type::highpass, 127.0f },
-    { Type::lowpass, 5500.0f }, { Type::highpass, 5500.0f },
-    { Type::lowpass, 5500.0f }, { Type::highpass, 5500.0f },
-    { Type::lowpass, 127.0f },  { Type::highpass, 127.0f },
+constexpr CrossoverDesign kDesigns[MultiBand::kCrossovers] = {
+    { Type::lowpass, 730.0f }, { Type::allpass, 5500.0f }, { Type::allpass, 127.0f },
+    { Type::lowpass, 127.0f }, { Type::lowpass, 5500.0f },
 };
 
 float poleForMs (double sampleRate, float ms) noexcept
@@ -35,8 +44,19 @@ float poleForMs (double sampleRate, float ms) noexcept
 
 MultiBand::MultiBand()
 {
-    for (size_t b = 0; b < bands.size(); ++b)
-        slopes[b] = 1.0f - 1.0f / bands[b].ratio;
+    const Band defaults;
+    for (int b = 0; b < kBands; ++b)
+    {
+        thresholds[b] = defaults.threshold;
+        ranges[b] = defaults.range;
+        attacks[b] = defaults.attack;
+        releases[b] = defaults.release;
+        makeups[b] = defaults.makeup;
+        ratios[b] = defaults.ratio;
+        slopes[b] = 1.0f - 1.0f / defaults.ratio;
+        envelopes[b] = defaults.envelope;
+        reductions[b] = defaults.reduction;
+    }
 }
 
 void MultiBand::prepare (double newSampleRate)
@@ -48,14 +68,14 @@ void MultiBand::prepare (double newSampleRate)
     {
         auto& filter = crossovers[k];
         filter.prepare (spec);
-        filter.setType (kCrossovers[k].type);
+        filter.setType (kDesigns[k].type);
         // Kept below Nyquist so very low rates still give stable filters.
-        filter.setCutoffFrequency (std::min (kCrossovers[k].frequency, (float) (0.49 * sampleRate)));
+        filter.setCutoffFrequency (std::min (kDesigns[k].frequency, (float) (0.49 * sampleRate)));
     }
     prepared = true;
 
-    for (auto& b : bands)
-        b.envelope = b.reduction = 0.0f;
+    for (int b = 0; b < kBands; ++b)
+        envelopes[b] = reductions[b] = 0.0f;
 }
 
 void MultiBand::setBand (int index, float thresholdDb, float attackMs, float releaseMs,
@@ -64,52 +84,76 @@ void MultiBand::setBand (int index, float thresholdDb, float attackMs, float rel
     if (index < 0 || index >= kBands)
         return;
 
-    auto& b = bands[(size_t) index];
-    b.threshold = thresholdDb;
-    b.attack = poleForMs (sampleRate, attackMs);
-    b.release = poleForMs (sampleRate, releaseMs);
-    b.range = rangeDb;
-    b.ratio = ratio;
-    b.makeup = makeupDb;
-    slopes[(size_t) index] = 1.0f - 1.0f / ratio;
+    thresholds[index] = thresholdDb;
+    attacks[index] = poleForMs (sampleRate, attackMs);
+    releases[index] = poleForMs (sampleRate, releaseMs);
+    ranges[index] = rangeDb;
+    ratios[index] = ratio;
+    makeups[index] = makeupDb;
+    slopes[index] = 1.0f - 1.0f / ratio;
 }
 
-float MultiBand::processSample (float x) noexcept
+MultiBand::Band MultiBand::band (int index) const noexcept
 {
-    auto& f = crossovers;
-    const float low = f[0].processSample (0, x);
-    const float high = f[1].processSample (0, x);
-
-    // Each side passes the all-pass of the split it does not see, so the four
-    // bands line up in phase and sum to an all-pass of x.
-    const float lowAligned = f[6].processSample (0, low) + f[7].processSample (0, low);
-    const float highAligned = f[8].processSample (0, high) + f[9].processSample (0, high);
-
-    const float split[kBands] = { f[2].processSample (0, lowAligned), f[3].processSample (0, lowAligned),
-                                  f[4].processSample (0, highAligned), f[5].processSample (0, highAligned) };
-
-    float out = 0.0f;
-    for (int i = 0; i < kBands; ++i)
-    {
-        auto& b = bands[(size_t) i];
-        const float v = split[i];
-        const float level = std::abs (v);
-        const float c = level > b.envelope ? b.attack : b.release;
-        b.envelope = level + c * (b.envelope - level);
-
-        const float over = fastGainToDb (b.envelope + 1e-9f) - b.threshold;
-        b.reduction = over > 0.0f ? std::min (over * slopes[(size_t) i], b.range) : 0.0f;
-        out += v * fastDbToGain (b.makeup - b.reduction);
-    }
-    return out;
+    const auto i = (size_t) juce::jlimit (0, kBands - 1, index);
+    return { thresholds[i], ranges[i], attacks[i], releases[i], makeups[i], ratios[i], envelopes[i], reductions[i] };
 }
 
 void MultiBand::process (float* samples, int count) noexcept
 {
+    using namespace lanes;
+
     if (! prepared)
         return;
 
-    for (int i = 0; i < count; ++i)
-        samples[i] = processSample (samples[i]);
+    // A piece at a time: first the band split of every sample, then the
+    // detectors, so neither waits on the other's arithmetic.
+    constexpr int kPiece = 64;
+    alignas (16) float split[kPiece][kBands];
+    auto& f = crossovers;
+
+    for (int start = 0; start < count; start += kPiece)
+    {
+        const int n = std::min (kPiece, count - start);
+        float* const x = samples + start;
+
+        for (int i = 0; i < n; ++i)
+        {
+            float low, high;
+            f[split730].processSample (0, x[i], low, high);
+            const float lowAligned = f[align5500].processSample (0, low);
+            const float highAligned = f[align127].processSample (0, high);
+            f[split127].processSample (0, lowAligned, split[i][0], split[i][1]);
+            f[split5500].processSample (0, highAligned, split[i][2], split[i][3]);
+        }
+
+        Float4 envelope, attack, release, threshold, slope, range, makeup, reduction {};
+        load (envelope, envelopes);
+        load (attack, attacks);
+        load (release, releases);
+        load (threshold, thresholds);
+        load (slope, slopes);
+        load (range, ranges);
+        load (makeup, makeups);
+
+        for (int i = 0; i < n; ++i)
+        {
+            Float4 v;
+            load (v, split[i]);
+
+            // Peak detector: the attack pole while the level rises, else the release.
+            const Float4 level = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+            const Float4 pole = level > envelope ? attack : release;
+            envelope = level + pole * (envelope - level);
+
+            const Float4 over = fastGainToDb (envelope + 1e-9f) - threshold;
+            const Float4 compressed = over * slope;
+            reduction = over > 0.0f ? (compressed < range ? compressed : range) : 0.0f;
+            x[i] = sumOf (v * fastDbToGain (makeup - reduction));
+        }
+
+        store (envelopes, envelope);
+        store (reductions, reduction);
+    }
 }
 } // namespace pelto::vox

@@ -13,6 +13,7 @@ class MultiBand
 {
 public:
     static constexpr int kBands = 4;
+    static constexpr int kCrossovers = 5;
 
     /** One band's settings and detector. The coefficients are one-pole poles. */
     struct Band
@@ -37,18 +38,26 @@ public:
     void setBand (int index, float thresholdDb, float attackMs, float releaseMs,
                   float rangeDb, float ratio, float makeupDb) noexcept;
 
-    const Band& band (int index) const noexcept { return bands[(size_t) index]; }
+    Band band (int index) const noexcept;
 
     /** Processes the block in place; a count below 1 does nothing, and so does
         any block before `prepare`. */
     void process (float* samples, int count) noexcept;
 
 private:
-    float processSample (float x) noexcept;
+    // The four bands side by side, a row per field, so the detectors run as
+    // one four-lane step.
+    alignas (16) float thresholds[kBands];
+    alignas (16) float ranges[kBands];
+    alignas (16) float attacks[kBands];
+    alignas (16) float releases[kBands];
+    alignas (16) float makeups[kBands];
+    alignas (16) float ratios[kBands];
+    alignas (16) float slopes[kBands];       // 1 - 1 / ratio
+    alignas (16) float envelopes[kBands];
+    alignas (16) float reductions[kBands];
 
-    std::array<Band, kBands> bands;
-    std::array<float, kBands> slopes {};   // 1 - 1 / ratio
-    std::array<juce::dsp::LinkwitzRileyFilter<float>, 10> crossovers;
+    std::array<juce::dsp::LinkwitzRileyFilter<float>, kCrossovers> crossovers;
     double sampleRate = 44100.0;
     bool prepared = false;
 };

@@ -8,7 +8,7 @@ namespace pelto::vox
 namespace
 {
 // (7,6) Pade approximant of tanh; within +-1 for |z| up to the clamp below.
-float padeTanh (float z) noexcept
+inline float padeTanh (float z) noexcept
 {
     const float q = z * z;
     const float numerator = z * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f);
@@ -17,6 +17,20 @@ float padeTanh (float z) noexcept
 }
 
 constexpr float kClamp = 4.97f;
+
+inline float clampToCurve (float z) noexcept
+{
+    return z < -kClamp ? -kClamp : (z > kClamp ? kClamp : z);
+}
+
+// Half plain tanh, half (by blend) a tanh of v + v^2 / 4, which bends the two
+// half-waves differently; mixed with the input by `mix`.
+inline float saturate (float v, float drive, float blend, float mix, float makeup) noexcept
+{
+    const float bent = makeup * padeTanh (clampToCurve (drive * (v + 0.25f * v * v)));
+    const float plain = makeup * padeTanh (clampToCurve (drive * v));
+    return v + mix * (plain + blend * (bent - plain) - v);
+}
 } // namespace
 
 float Saturator::makeupGain() const noexcept
@@ -26,11 +40,7 @@ float Saturator::makeupGain() const noexcept
 
 float Saturator::curve (float v, float makeup) const noexcept
 {
-    const float a = std::clamp (drive * (v + 0.25f * v * v), -kClamp, kClamp);
-    const float b = std::clamp (drive * v, -kClamp, kClamp);
-    const float bent = makeup * padeTanh (a);
-    const float plain = makeup * padeTanh (b);
-    return v + mix * (plain + blend * (bent - plain) - v);
+    return saturate (v, drive, blend, mix, makeup);
 }
 
 void Saturator::process (float* samples, int count) noexcept
@@ -39,6 +49,8 @@ void Saturator::process (float* samples, int count) noexcept
         return;
 
     const float makeup = makeupGain();
-    oversampled.process (samples, count, [this, makeup] (float v) noexcept { return curve (v, makeup); });
+    oversampled.process (samples, count, [d = drive, b = blend, m = mix, makeup] (float v) noexcept {
+        return saturate (v, d, b, m, makeup);
+    });
 }
 } // namespace pelto::vox
