@@ -187,6 +187,22 @@ TEST (FdnReverb, DecayBelowATenthOfASecondActsAsATenth)
     EXPECT_EQ (a.right, b.right);
 }
 
+TEST (FdnReverb, SettingsFarOutOfRangeStayFinite)
+{
+    // Sizes and depths no parameter reaches: lines far longer than their
+    // buffers or shorter than the interpolation needs.
+    for (const float size : { 0.001f, 40.0f })
+        for (const float depth : { 0.0f, 30.0f })
+        {
+            FdnReverb reverb;
+            reverb.prepare (44100.0);
+            reverb.set (20.0f, size, 16000.0f, 500.0f, 1.0f, depth);
+            const auto out = render (reverb, testing_support::noise (44100, 1.0f, 8));
+            for (size_t i = 0; i < out.left.size(); ++i)
+                ASSERT_TRUE (std::isfinite (out.left[i]) && std::abs (out.left[i]) < 100.0f) << size << " " << depth << " " << i;
+        }
+}
+
 TEST (FdnReverb, UnpreparedIsSilent)
 {
     FdnReverb reverb;

@@ -186,6 +186,7 @@ inline void FdnReverb::planReads() noexcept
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
     // four points start one before that.
+    const auto longest = (float) (lineLength - 2);
     for (int h = 0; h < kLines; h += 4)
     {
         Float4 lengths, s;
@@ -194,7 +195,11 @@ inline void FdnReverb::planReads() noexcept
         load (s, modSin + h);
         load (rows, lineRows + h);
 
-        const Float4 distance = lengths + modDepthSamples * s;
+        // Kept inside the buffer (and off the slot about to be written) whatever
+        // the setting; a NaN lands on the shortest distance.
+        Float4 distance = lengths + modDepthSamples * s;
+        distance = distance > 2.0f ? distance : 2.0f;
+        distance = distance < longest ? distance : longest;
         const Int4 whole = __builtin_convertvector (distance, Int4);
         const Float4 t = 1.0f - (distance - __builtin_convertvector (whole, Float4));
         store (readStart + h, rows + ((lineWrite - whole - 2) & lineMask));
