@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/vox/Lanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace pelto::vox
 {
@@ -26,8 +29,9 @@ public:
     }
 
     /** Replaces each of the 2n oversampled values v of the block by f (v), in
-        place. Longer blocks than prepared for run in pieces, so nothing grows
-        here; before `prepare` the block is left as it is. */
+        place. A function that also takes four lanes at once is run that way.
+        Longer blocks than prepared for run in pieces, so nothing grows here;
+        before `prepare` the block is left as it is. */
     template <typename Function>
     void process (float* samples, int count, Function&& f) noexcept
     {
@@ -50,7 +54,18 @@ private:
 
         auto up = oversampler->processSamplesUp (juce::dsp::AudioBlock<const float> (piece));
         float* const upData = up.getChannelPointer (0);
-        for (size_t i = 0; i < up.getNumSamples(); ++i)
+        const auto upCount = up.getNumSamples();
+        size_t i = 0;
+        if constexpr (std::is_invocable_r_v<lanes::Float4, Function&, lanes::Float4>)
+        {
+            for (; i + 4 <= upCount; i += 4)
+            {
+                lanes::Float4 v;
+                lanes::load (v, upData + i);
+                lanes::store (upData + i, f (v));
+            }
+        }
+        for (; i < upCount; ++i)
             upData[i] = f (upData[i]);
 
         oversampler->processSamplesDown (piece);

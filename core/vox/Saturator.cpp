@@ -1,34 +1,40 @@
 #include "core/vox/Saturator.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace pelto::vox
 {
 namespace
 {
+// Written once for a sample and for four lanes of them, with the same
+// results: the oversampled block runs four at a time.
+
 // (7,6) Pade approximant of tanh; within +-1 for |z| up to the clamp below.
-inline float padeTanh (float z) noexcept
+template <typename Value>
+inline Value padeTanh (Value z) noexcept
 {
-    const float q = z * z;
-    const float numerator = z * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f);
-    const float denominator = ((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f;
+    const Value q = z * z;
+    const Value numerator = z * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f);
+    const Value denominator = ((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f;
     return numerator / denominator;
 }
 
 constexpr float kClamp = 4.97f;
 
-inline float clampToCurve (float z) noexcept
+template <typename Value>
+inline Value clampToCurve (Value z) noexcept
 {
-    return z < -kClamp ? -kClamp : (z > kClamp ? kClamp : z);
+    z = z > -kClamp ? z : -kClamp;
+    return z < kClamp ? z : kClamp;
 }
 
 // Half plain tanh, half (by blend) a tanh of v + v^2 / 4, which bends the two
 // half-waves differently; mixed with the input by `mix`.
-inline float saturate (float v, float drive, float blend, float mix, float makeup) noexcept
+template <typename Value>
+inline Value saturate (Value v, float drive, float blend, float mix, float makeup) noexcept
 {
-    const float bent = makeup * padeTanh (clampToCurve (drive * (v + 0.25f * v * v)));
-    const float plain = makeup * padeTanh (clampToCurve (drive * v));
+    const Value bent = makeup * padeTanh (clampToCurve (drive * (v + 0.25f * v * v)));
+    const Value plain = makeup * padeTanh (clampToCurve (drive * v));
     return v + mix * (plain + blend * (bent - plain) - v);
 }
 } // namespace
@@ -49,7 +55,7 @@ void Saturator::process (float* samples, int count) noexcept
         return;
 
     const float makeup = makeupGain();
-    oversampled.process (samples, count, [d = drive, b = blend, m = mix, makeup] (float v) noexcept {
+    oversampled.process (samples, count, [d = drive, b = blend, m = mix, makeup] (auto v) noexcept {
         return saturate (v, d, b, m, makeup);
     });
 }
