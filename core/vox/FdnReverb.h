@@ -38,7 +38,8 @@ public:
     void process (float x, float& left, float& right) noexcept;
 
     /** Soft voicing: a high shelf in place of the steep high-pass, a lighter low
-        cut in the loop and a narrower stereo image. Set it before `set`. */
+        cut in the loop and a narrower stereo image. Set it before `set`, which
+        picks the loop's low cut from it. */
     bool soft = false;
 
     int lineBufferLength() const noexcept { return lineLength; }
@@ -50,10 +51,10 @@ private:
     void planReads() noexcept;
 
     // The eight lines share one allocation, a row each, and one write index
-    // (they always advance together). Each row carries three guard samples
-    // mirroring its first three, so the four interpolation points are one
-    // contiguous read. Per-line state is kept as rows of eight so the line
-    // updates run as eight-wide vector steps.
+    // (they always advance together). Each row ends in guard samples, the
+    // first three mirroring the row's first three, so the four interpolation
+    // points are always one contiguous read. Per-line state is kept as rows of eight so the line
+    // updates run as two four-lane vector steps.
     static constexpr int kGuard = 4;
     std::vector<float> lineStore;
     int32_t lineLength = 0;    // power of two
@@ -110,8 +111,8 @@ private:
     // filters of the loop rearranged as gains on the new value and the state.
     float modDepthSamples = 0.0f;
     float dampInput = 0.7f;      // 1 - damping coefficient
-    float outFromDamp = 1.0f;    // o = outFromDamp x damp - outFromLow x previous low state
-    float outFromLow = 0.0f;
+    float outFromDamp = 0.985f;  // o = outFromDamp x damp - outFromLow x previous low state
+    float outFromLow = 0.285f;
     float lowInput = 0.05f;      // 1 - low coefficient
     bool prepared = false;
 };

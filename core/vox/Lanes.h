@@ -21,7 +21,9 @@ using Int4 = int32_t __attribute__ ((vector_size (16)));
 
 // Where the compiler can, a hot per-sample step is built twice, for any
 // x86-64 and for processors with AVX2 and FMA, and the loader picks one.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// Not under the sanitizers, whose runtimes may not be up when the loader asks.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
  #define PELTO_TUNED_FOR_AVX2 __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else
  #define PELTO_TUNED_FOR_AVX2
