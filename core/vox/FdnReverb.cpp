@@ -81,7 +81,6 @@ void FdnReverb::prepare (double newSampleRate)
     for (int k = 0; k < kDiffusers; ++k)
     {
         diffuserMs[k] = kDiffuserMs[k];
-        diffuserRows[k] = k * diffuserLength;
         diffuserLengths[k] = std::clamp ((int32_t) std::lround (diffuserMs[k] * sampleRate / 1000.0), 1, diffuserLength);
     }
 
@@ -95,6 +94,7 @@ void FdnReverb::prepare (double newSampleRate)
 void FdnReverb::reset() noexcept
 {
     std::fill (lineStore.begin(), lineStore.end(), 0.0f);
+    std::fill (&staged[0][0], &staged[0][0] + kStage * kLines, 0.0f);
     std::fill (diffuserStore.begin(), diffuserStore.end(), 0.0f);
     preDelayLine.clear();
 
@@ -186,6 +186,7 @@ inline void FdnReverb::planReads() noexcept
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
     // four points start one before that.
+    constexpr auto shortest = (float) (kStage + 2);
     const auto longest = (float) (lineLength - 2);
     for (int h = 0; h < kLines; h += 4)
     {
@@ -195,10 +196,10 @@ inline void FdnReverb::planReads() noexcept
         load (s, modSin + h);
         load (rows, lineRows + h);
 
-        // Kept inside the buffer (and off the slot about to be written) whatever
-        // the setting; a NaN lands on the shortest distance.
+        // Kept inside the buffer and behind the staged samples whatever the
+        // setting; a NaN lands on the shortest distance.
         Float4 distance = lengths + modDepthSamples * s;
-        distance = distance > 2.0f ? distance : 2.0f;
+        distance = distance > shortest ? distance : shortest;
         distance = distance < longest ? distance : longest;
         const Int4 whole = __builtin_convertvector (distance, Int4);
         const Float4 t = 1.0f - (distance - __builtin_convertvector (whole, Float4));
@@ -211,6 +212,29 @@ inline void FdnReverb::planReads() noexcept
         store (weight2 + h, t * (0.5f + t * (2.0f - 1.5f * t)));
         store (weight3 + h, t2 * (-0.5f + 0.5f * t));
     }
+}
+
+inline void FdnReverb::flushStaged() noexcept
+{
+    // Sixteen samples of eight lines become sixteen samples of each line,
+    // four by four; the block at the start of the lines is mirrored into the
+    // guard too.
+    float* const lines = lineStore.data();
+    const int32_t start = lineWrite & ~(kStage - 1);
+    for (int s = 0; s < kStage; s += 4)
+        for (int h = 0; h < kLines; h += 4)
+        {
+            Float4 samples[4], perLine[4];
+            for (int r = 0; r < 4; ++r)
+                load (samples[r], staged[s + r] + h);
+            transpose (samples, perLine);
+            for (int k = 0; k < 4; ++k)
+            {
+                store (lines + lineRows[h + k] + start + s, perLine[k]);
+                if (start == 0)
+                    store (lines + lineRows[h + k] + lineLength + s, perLine[k]);
+            }
+        }
 }
 
 PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right) noexcept
@@ -229,15 +253,15 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right
 
     // Schroeder all-passes in series.
     float* const diffusion = diffuserStore.data();
-    Int4 rows, delays;
-    load (rows, diffuserRows);
+    Int4 delays;
     load (delays, diffuserLengths);
-    const Int4 readAt = rows + ((diffuserWrite - delays) & diffuserMask);
+    const Int4 readAt = (((diffuserWrite - delays) & diffuserMask) << 2) + Int4 { 0, 1, 2, 3 };
+    float* const diffusionAt = diffusion + kDiffusers * diffuserWrite;
     for (int k = 0; k < kDiffusers; ++k)
     {
         const float d = diffusion[readAt[k]];
         const float v = a + kDiffusion * d;
-        diffusion[diffuserRows[k] + diffuserWrite] = v;
+        diffusionAt[k] = v;
         a = d - kDiffusion * v;
     }
     diffuserWrite = (diffuserWrite + 1) & diffuserMask;
@@ -276,18 +300,15 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right
     const float mean = 0.25f * sumOf (o[0] + o[1]);
     const float feed = 0.5f * a;
     const Float4 alternate { -feed, feed, -feed, feed };
-    float* const writeAt = lines + lineWrite;
+    float* const stageRow = staged[lineWrite & (kStage - 1)];
     for (int h = 0; h < 2; ++h)
     {
         Float4 g;
         load (g, gains + 4 * h);
-        const Float4 next = (o[h] - mean) * g + alternate;
-        for (int k = 0; k < 4; ++k)
-            writeAt[lineRows[4 * h + k]] = next[k];
-        if (lineWrite < kGuard - 1)
-            for (int k = 0; k < 4; ++k)
-                writeAt[lineRows[4 * h + k] + lineLength] = next[k];
+        store (stageRow + 4 * h, (o[h] - mean) * g + alternate);
     }
+    if ((lineWrite & (kStage - 1)) == kStage - 1)
+        flushStaged();
     lineWrite = (lineWrite + 1) & lineMask;
 
     Float4 l0, l1, r0, r1;

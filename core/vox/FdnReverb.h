@@ -51,16 +51,21 @@ private:
     void planReads() noexcept;
 
     // The eight lines share one allocation, a row each, and one write index
-    // (they always advance together). Each row ends in guard samples, the
-    // first three mirroring the row's first three, so the four interpolation
-    // points are always one contiguous read. Per-line state is kept as rows of eight so the line
-    // updates run as two four-lane vector steps.
-    static constexpr int kGuard = 4;
+    // (they always advance together). New values gather in a small staging
+    // block, a sample per row of eight, and go into the lines sixteen samples
+    // at a time; reads never reach that far forward. Each line ends in guard
+    // samples mirroring its first sixteen, so the four interpolation points
+    // are always one contiguous read. Per-line state is kept as rows of eight
+    // so the line updates run as two four-lane vector steps.
+    static constexpr int kStage = 16;
+    static constexpr int kGuard = kStage;
+    void flushStaged() noexcept;
     std::vector<float> lineStore;
     int32_t lineLength = 0;    // power of two
     int32_t lineMask = 0;
     int32_t lineWrite = 0;
     alignas (32) int32_t lineRows[kLines] {};   // where each row starts
+    alignas (32) float staged[kStage][kLines] {};
     alignas (32) float baseMs[kLines] {};
     alignas (32) float gains[kLines] {};
     alignas (32) float dampStates[kLines] {};
@@ -86,14 +91,14 @@ private:
     alignas (32) float weight2[kLines] {};
     alignas (32) float weight3[kLines] {};
 
-    // The diffusers likewise share one allocation and one write index.
+    // The diffusers likewise share one allocation and one write index, their
+    // samples side by side: position i of diffuser k at 4 i + k.
     std::vector<float> diffuserStore;
     int32_t diffuserLength = 0;   // power of two
     int32_t diffuserMask = 0;
     int32_t diffuserWrite = 0;
     float diffuserMs[kDiffusers] {};
     alignas (16) int32_t diffuserLengths[kDiffusers] {};   // delays in samples
-    alignas (16) int32_t diffuserRows[kDiffusers] {};
     int32_t preDelaySamples = 1;
     pelto::Delay preDelayLine;
     Biquad inputHighPass;
