@@ -68,7 +68,7 @@ const bench::Register reverbs ("dsp", [] {
         reverbCase ("FdnReverb default (soft)", true, 1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f),
         reverbCase ("FdnReverb default, plain voicing", false, 1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f),
         reverbCase ("FdnReverb Space default", false, 2.6f, 0.9f, 5500.0f, 20.0f, 200.0f, 0.6f),
-        reverbCase ("FdnReverb 96 kHz-sized extreme", false, 8.0f, 1.6f, 16000.0f, 150.0f, 60.0f, 1.0f),
+        reverbCase ("FdnReverb longest, largest, most modulated", false, 8.0f, 1.6f, 16000.0f, 150.0f, 60.0f, 1.0f),
     };
 });
 
