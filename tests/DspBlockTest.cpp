@@ -136,3 +136,23 @@ TEST (DspModules, ProcessingAndSettersDoNotAllocate)
         EXPECT_EQ (counter.count(), 0) << c.name;
     }
 }
+
+TEST (DspModules, BeforePrepareNothingBreaks)
+{
+    // The host always prepares first; should a block come before, the
+    // block modules leave it as it is and the reverb is silent.
+    const auto original = testing_support::noise (256, 0.5f, 5);
+
+    auto block = original;
+    pelto::vox::MultiBand().process (block.data(), (int) block.size());
+    EXPECT_EQ (block, original);
+
+    pelto::vox::Saturator().process (block.data(), (int) block.size());
+    EXPECT_EQ (block, original);
+
+    pelto::vox::FdnReverb reverb;
+    float left = 1.0f, right = 1.0f;
+    reverb.process (0.5f, left, right);
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
+}

@@ -39,9 +39,7 @@ double toneGainDb (double frequency, double amplitudeDb)
     auto tone = testing_support::sine (frequency, std::pow (10.0, amplitudeDb / 20.0), kRate, (int) kRate);
     const auto in = tone;
     mb.process (tone.data(), (int) tone.size());
-    const size_t from = tone.size() / 2;
-    return testing_support::toDb (testing_support::toneAmplitude (tone, frequency, kRate, from, tone.size())
-                                  / testing_support::toneAmplitude (in, frequency, kRate, from, in.size()));
+    return testing_support::toneGainDb (in, tone, frequency, kRate);
 }
 } // namespace
 
@@ -82,15 +80,6 @@ TEST (MultiBand, LowBandReductionStopsAtItsRange)
 {
     // 30 Hz at -6 dBFS is some 50 dB over band 0's threshold: the 8 dB range caps it.
     EXPECT_NEAR (toneGainDb (30.0, -6.0) - toneGainDb (30.0, -70.0), -8.0, 0.15);
-}
-
-TEST (MultiBand, BeforePrepareTheBlockIsUntouched)
-{
-    MultiBand mb;
-    auto block = testing_support::noise (256, 0.5f, 5);
-    const auto original = block;
-    mb.process (block.data(), (int) block.size());
-    EXPECT_EQ (block, original);
 }
 
 TEST (CalEq, InactivePassesTheInputBitForBit)
@@ -134,9 +123,6 @@ TEST (CalEq, EachBandReachesItsGainAtItsCentre)
         const auto in = tone;
         for (auto& v : tone)
             v = eq.process (v);
-        const size_t from = tone.size() / 2;
-        const double gain = testing_support::toDb (testing_support::toneAmplitude (tone, c.centre, c.rate, from, tone.size())
-                                                   / testing_support::toneAmplitude (in, c.centre, c.rate, from, in.size()));
-        EXPECT_NEAR (gain, c.gainDb, 0.005) << c.band << " at " << c.rate;
+        EXPECT_NEAR (testing_support::toneGainDb (in, tone, c.centre, c.rate), c.gainDb, 0.005) << c.band << " at " << c.rate;
     }
 }

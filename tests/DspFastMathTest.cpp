@@ -99,8 +99,7 @@ TEST (Biquad, DesignsMeetTheirGains)
         const auto in = tone;
         for (auto& v : tone)
             v = section.process (v);
-        return testing_support::toDb (testing_support::toneAmplitude (tone, frequency, rate, 24000, 48000)
-                                      / testing_support::toneAmplitude (in, frequency, rate, 24000, 48000));
+        return testing_support::toneGainDb (in, tone, frequency, rate);
     };
 
     Biquad section;

@@ -202,12 +202,3 @@ TEST (FdnReverb, SettingsFarOutOfRangeStayFinite)
                 ASSERT_TRUE (std::isfinite (out.left[i]) && std::abs (out.left[i]) < 100.0f) << size << " " << depth << " " << i;
         }
 }
-
-TEST (FdnReverb, UnpreparedIsSilent)
-{
-    FdnReverb reverb;
-    float left = 1.0f, right = 1.0f;
-    reverb.process (0.5f, left, right);
-    EXPECT_EQ (left, 0.0f);
-    EXPECT_EQ (right, 0.0f);
-}

@@ -102,15 +102,6 @@ TEST (Saturator, OversamplingKeepsTheThirdHarmonicAliasDown)
     EXPECT_LT (withOversampling, without - 40.0);
 }
 
-TEST (Saturator, UnpreparedLeavesTheBlockUntouched)
-{
-    Saturator sat;
-    auto block = testing_support::noise (256, 1.0f, 4);
-    const auto original = block;
-    sat.process (block.data(), (int) block.size());
-    EXPECT_EQ (block, original);
-}
-
 TEST (Saturator, LongerBlocksThanPreparedRunInPieces)
 {
     // A block past the prepared length is processed as consecutive pieces.

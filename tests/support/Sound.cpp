@@ -36,6 +36,13 @@ double toneAmplitude (const Signal& signal, double frequency, double sampleRate,
     return 2.0 * std::abs (sum) / (double) (end - start);
 }
 
+double toneGainDb (const Signal& before, const Signal& after, double frequency, double sampleRate)
+{
+    const size_t from = after.size() / 2;
+    return toDb (toneAmplitude (after, frequency, sampleRate, from, after.size())
+                 / toneAmplitude (before, frequency, sampleRate, from, before.size()));
+}
+
 double rms (const Signal& signal, size_t start, size_t end)
 {
     double sum = 0.0;

@@ -17,6 +17,10 @@ Signal noise (int count, float amplitude, uint32_t seed);
     single-bin DFT, exact when the span holds whole periods. */
 double toneAmplitude (const Signal& signal, double frequency, double sampleRate, size_t start, size_t end);
 
+/** Gain (dB) of the tone at `frequency` from `before` to `after`, measured over
+    the second half, past the start-up of whatever made `after`. */
+double toneGainDb (const Signal& before, const Signal& after, double frequency, double sampleRate);
+
 double rms (const Signal& signal, size_t start, size_t end);
 
 double toDb (double gain);
