@@ -1,7 +1,6 @@
 #include "ui/SnapSlider.h"
 
 #include <cmath>
-#include <utility>
 
 namespace pelto::ui
 {
@@ -14,22 +13,10 @@ SnapSlider::~SnapSlider() = default;
 
 void SnapSlider::mouseDown (const juce::MouseEvent& e)
 {
-    popupPress = e.mods.isPopupMenu();
-    if (! popupPress)
+    // Left to the window's parameter menu; the slider's drag and release of
+    // that press find no thumb held and change nothing.
+    if (! isPopupClick (e))
         juce::Slider::mouseDown (e);
-}
-
-void SnapSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! popupPress)
-        juce::Slider::mouseDrag (e);
-}
-
-void SnapSlider::mouseUp (const juce::MouseEvent& e)
-{
-    if (std::exchange (popupPress, false))
-        return;
-    juce::Slider::mouseUp (e);
 }
 
 void SnapSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

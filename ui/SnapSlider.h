@@ -15,18 +15,19 @@ public:
     ~SnapSlider() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     double snapValue (double attemptedValue, DragMode dragMode) override;
 
     static constexpr double snapDistance = 0.025;
 
-private:
-    // The slider keeps dragging state from its last press: the drag and release
-    // of a press it never saw must not reach it either.
-    bool popupPress = false;
+    /** A click for the parameter menu: right button, or the control key on
+        every platform (not only where JUCE counts it so). */
+    static bool isPopupClick (const juce::MouseEvent& e) noexcept
+    {
+        return e.mods.isRightButtonDown() || e.mods.isCtrlDown() || e.mods.isPopupMenu();
+    }
 
+private:
     JUCE_DECLARE_NON_COPYABLE (SnapSlider)
 };
 } // namespace pelto::ui
