@@ -5,6 +5,7 @@
 #include "core/Processor.h"
 #include "support/ImageProbe.h"
 #include "support/TempHome.h"
+#include "support/ThemeReset.h"
 #include "ui/Knob.h"
 #include "ui/LookAndFeel.h"
 #include "ui/Palette.h"
@@ -22,21 +23,9 @@ namespace
 class Look : public ::testing::Test
 {
 protected:
-    Look()
-    {
-        themeId() = 0;
-        applyThemePalette();
-    }
-
-    ~Look() override
-    {
-        themeId() = 0;
-        applyThemePalette();
-        themeId() = -1;
-    }
-
     const juce::ScopedJuceInitialiser_GUI gui;
     testing_support::TempHome home;
+    testing_support::ThemeReset theme;
 };
 
 /** The 23 ids and the palette colour each must hold. */

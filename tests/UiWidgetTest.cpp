@@ -8,6 +8,7 @@
 #include "support/MessageQueue.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempHome.h"
+#include "support/ThemeReset.h"
 #include "ui/Choice.h"
 #include "ui/Knob.h"
 #include "ui/LookAndFeel.h"
@@ -29,18 +30,9 @@ namespace
 class Widgets : public ::testing::Test
 {
 protected:
-    Widgets()
-    {
-        themeId() = 0;
-        applyThemePalette();
-    }
-
     ~Widgets() override
     {
         drainMessages();
-        themeId() = 0;
-        applyThemePalette();
-        themeId() = -1;
     }
 
     juce::RangedAudioParameter& param (const char* id) { return *proc.params->getParameter (id); }
@@ -50,6 +42,7 @@ protected:
 
     const juce::ScopedJuceInitialiser_GUI gui;
     testing_support::TempHome home;
+    testing_support::ThemeReset theme;
     BrimletProcessor proc;
     LookAndFeel look;
 };
