@@ -92,9 +92,9 @@ TEST_F (TypedValue, TextsOfTheProcessorsParameters)
     {
         auto& p = param (c.id);
         const float norm = typedToNorm (p, utf8 (c.text));
-        ASSERT_GE (norm, 0.0f) << c.id << " «" << c.text << "»";
+        ASSERT_GE (norm, 0.0f) << c.id << " \"" << c.text << "\"";
         ASSERT_LE (norm, 1.0f);
-        EXPECT_NEAR (p.convertFrom0to1 (norm), c.real, std::abs (c.real) * 1e-4 + 1e-4) << c.id << " «" << c.text << "»";
+        EXPECT_NEAR (p.convertFrom0to1 (norm), c.real, std::abs (c.real) * 1e-4 + 1e-4) << c.id << " \"" << c.text << "\"";
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F (TypedValue, TextThatMeansNothingIsRejected)
 {
     for (const char* id : { "rev_time", "rev_mix", "sortie", "rev_hf" })
         for (const char* text : { "", "   ", "abc", "dB", "-" })
-            EXPECT_EQ (typedToNorm (param (id), text), -1.0f) << id << " «" << text << "»";
+            EXPECT_EQ (typedToNorm (param (id), text), -1.0f) << id << " \"" << text << "\"";
 
     // A stepped parameter hands words it does not know to its own conversion.
     auto& echo = param ("dly_time");
