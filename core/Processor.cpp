@@ -110,9 +110,3 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     juce::ScopedNoDenormals noDenormals;
     juce::ignoreUnused (buffer);
 }
-
-const std::vector<pelto::Preset>& BrimletProcessor::presets() const
-{
-    static const std::vector<pelto::Preset> none;
-    return none;
-}

@@ -1,5 +1,9 @@
 #include "core/ProcessorBase.h"
 
+#include "core/DiagLog.h"
+#include "core/Link.h"
+#include "core/Utf8.h"
+
 #include <cstring>
 
 namespace pelto
@@ -8,6 +12,7 @@ ProcessorBase::ProcessorBase (const BusesProperties& buses, const char* name)
     : juce::AudioProcessor (buses), instanceId (drawInstanceId()), productName (name)
 {
     setDiagName (name);
+    tarven::diag::Log::get(); // the process's log exists from the first instance on
 
     for (auto& s : scopeIn)
         s.store (0.0f);
@@ -15,7 +20,12 @@ ProcessorBase::ProcessorBase (const BusesProperties& buses, const char* name)
         s.store (0.0f);
 }
 
-ProcessorBase::~ProcessorBase() = default;
+ProcessorBase::~ProcessorBase()
+{
+    // Only while we still hold it: a slot taken over is the new owner's.
+    if (const int slot = linkSlot.load(); slot >= 0)
+        link::bus().release (slot, instanceId);
+}
 
 int64_t ProcessorBase::drawInstanceId()
 {
@@ -37,8 +47,9 @@ int64_t ProcessorBase::drawInstanceId()
 
 void ProcessorBase::setDiagName (const char* name) noexcept
 {
-    std::memset (diagName, 0, sizeof (diagName));
-    std::strncpy (diagName, name, sizeof (diagName) - 1);
+    const auto length = utf8::prefixLength (name, std::strlen (name), sizeof (diagName) - 1, sizeof (diagName));
+    std::memcpy (diagName, name, length);
+    std::memset (diagName + length, 0, sizeof (diagName) - length);
 }
 
 juce::AudioProcessorParameter* ProcessorBase::getBypassParameter() const

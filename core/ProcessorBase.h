@@ -86,12 +86,115 @@ public:
     virtual juce::String presetExtraSnapshot() const { return {}; }
     virtual void presetExtraRestore (const juce::String& /*extra*/) {}
 
-    /** Copies a product name into `diagName`, always NUL-terminated. */
+    // Presets. Message thread only; parameters change inside change gestures
+    // with host notification, as a knob move would.
+
+    /** What an import of a preset file came to. */
+    struct PresetImport
+    {
+        enum class Outcome
+        {
+            imported,    // copied into the user folder under `name` and loaded
+            notPreset,   // missing, not a JSON object, or names no parameter of ours
+            otherPlugin, // made for the plug-in named `plugin`
+            writeFailed  // the copy could not be written
+        };
+
+        Outcome outcome = Outcome::notPreset;
+        juce::String name;
+        juce::String plugin;
+    };
+
+    static constexpr size_t kMaxPresetSteps = 30;
+
+    /** The factory preset at `index`, or nullptr when the index names none
+        (a restored state may hold any number). */
+    const Preset* factoryPreset (int index) const;
+
+    /** Sets every non-kept parameter to the preset's value or its default;
+        an index naming no preset does nothing. */
+    void applyPreset (int index);
+
+    /** Applies the parameters the user preset file names; a missing or broken
+        file does nothing. */
+    void loadUserPreset (const juce::String& name, const juce::String& sub);
+
+    /** The folder of this product's user presets; not created here. */
+    juce::File userPresetDir (const juce::String& sub) const;
+
+    /** The user presets' names in natural order ("a2" before "a10", case ignored). */
+    juce::StringArray userPresets (const juce::String& sub) const;
+
+    /** Factory preset indices in display order: by group, then the ungrouped. */
+    juce::Array<int> presetOrder() const;
+
+    /** The parameters presets leave alone: the voice pitch, bypass and the duck pair. */
+    static bool presetKeepsParam (const juce::String& id);
+
+    /** getName() without a leading "Tarven ". */
+    juce::String shortProductName() const;
+
+    /** Writes the current setting as user preset `name` (trimmed, made a legal
+        file name) and makes it the current user preset; `only`, when not empty,
+        limits the file to those IDs. False, changing nothing, when the name is
+        empty or the file could not be written. */
+    bool saveUserPreset (const juce::String& name, const juce::String& sub, const juce::StringArray& only);
+
+    /** Writes the current setting, led by "_plugin", to exportTarget (file). */
+    bool exportPreset (const juce::File& file) const;
+
+    /** `chosen` with the extension ".json" (replaced or added). */
+    static juce::File exportTarget (const juce::File& chosen);
+
+    /** The file name proposed for an export: product, " - ", the current
+        preset's name (user, else factory, else "Preset") and ".json". */
+    juce::String exportFileName (bool french) const;
+
+    /** Checks a preset file, copies it into the user folder under a name of its
+        own (numbered " (2)", " (3)"... rather than replace a preset) and loads
+        it as one undoable preset change. A refused file changes nothing. */
+    PresetImport importPreset (const juce::File& file);
+
+    /** The current setting, for A/B and preset-change undo. */
+    AbSnap abTake() const;
+
+    /** Brackets a preset change the user makes, so that it can be undone. */
+    void presetChangeBegin();
+    void presetChangeEnd();
+
+    void presetUndo();
+    void presetRedo();
+
+    /** Makes slot 0 (A) or 1 (B) current, keeping the setting in the slot left
+        and restoring the one entered; any other slot is ignored. */
+    void abSelect (int slot);
+
+    /** Copies a name into `diagName`, cut on a character boundary, always NUL-terminated. */
     void setDiagName (const char* name) noexcept;
+
+    // The link bus and the diagnostic log, as the audio engine calls them.
+    /** Preparation: claims a link slot when none is held, names it, and looks
+        the key source ("key_source") up. */
+    void prepareLink();
+    /** Audio thread: publishes the block's mono input on the bus; gives the
+        slot up when another instance has taken it over. */
+    void publishLink (const float* samples, int numSamples) noexcept;
+    /** Audio thread: retries the key-source lookup every 64th block and reads
+        its envelope one bar behind into `keyLevel` and `keyStatus`. */
+    void readKeySource (int numSamples) noexcept;
+    /** One bar in samples at the current tempo; 0 while the tempo, bar or rate
+        is not a positive finite number. */
+    int64_t keyLagSamples() const noexcept;
+    /** Audio thread, per chunk: reports a change between sound and silence
+        of the output to the diagnostic log while it is on. */
+    void reportSound (float outputPeak) noexcept;
+
+    /** Renames this instance after the host's track. */
+    void updateTrackProperties (const TrackProperties& properties) override;
 
     // Fields the window, the preset model and the audio path share.
     bool splashDone = false;
-    int32_t linkSlot = -1;
+    std::atomic<int32_t> linkSlot { -1 }; // atomic: the audio thread gives up a slot taken over
     int64_t instanceId = 0;
     std::atomic<int32_t> keySlot { -1 };
     std::atomic<float> keyLevel { 0.0f };
@@ -145,6 +248,17 @@ public:
     static int64_t drawInstanceId();
 
 private:
+    /** Writes `linkName` into our slot while we still hold it. */
+    void nameOwnLinkSlot() noexcept;
+
+    PresetSnap presetSnapTake() const;
+    void setPresetIndex (int index);
+    void stepPresetHistory (std::vector<PresetSnap>& from, std::vector<PresetSnap>& to);
+    void restoreSetting (const AbSnap& snap, bool restoresKept);
+    juce::var presetObject (bool exported, const juce::StringArray& only) const;
+    std::vector<juce::RangedAudioParameter*> rangedParameters() const;
+    static void setWithGesture (juce::RangedAudioParameter& param, float normalised);
+
     const juce::String productName;
 };
 } // namespace pelto

@@ -2,8 +2,40 @@
 
 namespace pelto::vox
 {
-// Placeholder until the module is written.
+/** One second-order section in transposed direct form II: five coefficients
+    normalised by a0 and two states. A new section passes its input through.
+
+    The designs are the audio cookbook's, computed in double precision. Each
+    first clamps its frequency to 10 Hz .. 0.49 x the sample rate and takes
+    alpha = sin (w0) / k, where k is twice the Q. Designing keeps the states,
+    so a section can be re-tuned while it runs. */
 class Biquad
 {
+public:
+    float process (float x) noexcept
+    {
+        const float y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    /** Clears the two states; the coefficients stay. */
+    void reset() noexcept { s1 = s2 = 0.0f; }
+
+    void setLowPass (double sampleRate, double frequency, double k) noexcept;
+    void setHighPass (double sampleRate, double frequency, double k) noexcept;
+
+    /** Peaking section of linear gain `a` (10^(dB / 40)) at its centre. */
+    void setPeak (double sampleRate, double frequency, double k, double a) noexcept;
+
+    /** High shelf with linear gain `a` (10^(dB / 40)), using the cookbook's 2 sqrt (a) alpha term. */
+    void setHighShelf (double sampleRate, double frequency, double k, double a) noexcept;
+
+private:
+    void store (double nb0, double nb1, double nb2, double na0, double na1, double na2) noexcept;
+
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
 };
 } // namespace pelto::vox

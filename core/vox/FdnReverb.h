@@ -1,9 +1,124 @@
 #pragma once
 
+#include "core/vox/Biquad.h"
+#include "core/vox/Delay.h"
+
+#include <cstdint>
+#include <vector>
+
 namespace pelto::vox
 {
-// Placeholder until the module is written.
+/** Mono-in, stereo-out reverberator: an input filter chain, a pre-delay, four
+    series all-pass diffusers and eight slowly modulated delay lines closed by
+    a Householder feedback matrix.
+
+    `prepare` is the only call that allocates; `set` computes every derived
+    value, so `process` runs on plain arithmetic. */
 class FdnReverb
 {
+public:
+    static constexpr int kLines = 8;
+    static constexpr int kDiffusers = 4;
+
+    /** Sizes and zeroes every buffer for the rate, starts the modulators and
+        applies the default setting (1.8 s, size 1, 9 kHz, no pre-delay,
+        150 Hz, modulation 0.5). */
+    void prepare (double sampleRate);
+
+    /** Clears everything audible (lines, diffusers, pre-delay, loop filters and
+        the input filters); the setting and the modulator phases stay. */
+    void reset() noexcept;
+
+    /** Seconds to fall 60 dB (at least 0.1), line-length scale, loop high cut
+        (Hz), pre-delay (ms), input high-pass (Hz) and modulation depth 0..1
+        (+-0.6 ms at 1). Reads `soft`. */
+    void set (float decaySeconds, float sizeScale, float dampingHz, float preDelayMs, float lowCutHz, float depth) noexcept;
+
+    /** One input sample in, one output pair out. Silent until `prepare`. */
+    void process (float x, float& left, float& right) noexcept;
+
+    /** Soft voicing: a high shelf in place of the steep high-pass, a lighter low
+        cut in the loop and a narrower stereo image. Set it before `set`, which
+        picks the loop's low cut from it. */
+    bool soft = false;
+
+    int lineBufferLength() const noexcept { return lineLength; }
+    int diffuserBufferLength() const noexcept { return diffuserLength; }
+    int preDelayBufferLength() const noexcept { return preDelayLine.length(); }
+
+private:
+    void advanceModulators() noexcept;
+    void planReads() noexcept;
+
+    // The eight lines share one allocation, a row each, and one write index
+    // (they always advance together). New values gather in a small staging
+    // block, a sample per row of eight, and go into the lines sixteen samples
+    // at a time; reads never reach that far forward. Each line ends in guard
+    // samples mirroring its first sixteen, so the four interpolation points
+    // are always one contiguous read. Per-line state is kept as rows of eight
+    // so the line updates run as two four-lane vector steps.
+    static constexpr int kStage = 16;
+    static constexpr int kGuard = kStage;
+    void flushStaged() noexcept;
+    std::vector<float> lineStore;
+    int32_t lineLength = 0;    // power of two
+    int32_t lineMask = 0;
+    int32_t lineWrite = 0;
+    alignas (32) int32_t lineRows[kLines] {};   // where each row starts
+    alignas (32) float staged[kStage][kLines] {};
+    alignas (32) float baseMs[kLines] {};
+    alignas (32) float gains[kLines] {};
+    alignas (32) float dampStates[kLines] {};
+    alignas (32) float lowStates[kLines] {};
+    alignas (32) float lineLengths[kLines] {};
+    float lowCoefficient = 0.95f;
+    float lowAmount = 0.3f;
+    Biquad steepHighPass;
+
+    // Quadrature oscillators, renormalised every 4,096 samples so rounding
+    // cannot make them grow or shrink. They hold the phase of the next call.
+    alignas (32) float modCos[kLines] { 1, 1, 1, 1, 1, 1, 1, 1 };
+    alignas (32) float modSin[kLines] {};
+    alignas (32) float modCosStep[kLines] { 1, 1, 1, 1, 1, 1, 1, 1 };
+    alignas (32) float modSinStep[kLines] {};
+    int32_t modCounter = 0;
+
+    // Where the next call reads each line and the four Catmull-Rom weights:
+    // worked out ahead, so a call starts straight with its reads.
+    alignas (32) int32_t readStart[kLines] {};
+    alignas (32) float weight0[kLines] {};
+    alignas (32) float weight1[kLines] {};
+    alignas (32) float weight2[kLines] {};
+    alignas (32) float weight3[kLines] {};
+
+    // The diffusers likewise share one allocation and one write index, their
+    // samples side by side: position i of diffuser k at 4 i + k.
+    std::vector<float> diffuserStore;
+    int32_t diffuserLength = 0;   // power of two
+    int32_t diffuserMask = 0;
+    int32_t diffuserWrite = 0;
+    float diffuserMs[kDiffusers] {};
+    alignas (16) int32_t diffuserLengths[kDiffusers] {};   // delays in samples
+    int32_t preDelaySamples = 1;
+    pelto::Delay preDelayLine;
+    Biquad inputHighPass;
+    Biquad lowPass;
+    Biquad shelf;
+
+    double sampleRate = 44100.0;
+    float decay = 1.8f;
+    float preDelay = 0.0f;
+    float size = 1.0f;
+    float dampingCoefficient = 0.3f;
+    float modulation = 0.0f;
+
+    // Derived in set: the modulation depth in samples and the one-pole
+    // filters of the loop rearranged as gains on the new value and the state.
+    float modDepthSamples = 0.0f;
+    float dampInput = 0.7f;      // 1 - damping coefficient
+    float outFromDamp = 0.985f;  // o = outFromDamp x damp - outFromLow x previous low state
+    float outFromLow = 0.285f;
+    float lowInput = 0.05f;      // 1 - low coefficient
+    bool prepared = false;
 };
 } // namespace pelto::vox

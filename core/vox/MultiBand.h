@@ -1,9 +1,64 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
 namespace pelto::vox
 {
-// Placeholder until the module is written.
+/** Four-band downward compressor on a mono signal: Linkwitz-Riley crossovers
+    at 127, 730 and 5,500 Hz, a peak detector and gain computer per band, and
+    the bands summed again. Quiet material leaves it as an all-pass of the input. */
 class MultiBand
 {
+public:
+    static constexpr int kBands = 4;
+    static constexpr int kCrossovers = 5;
+
+    /** One band's settings and detector. The coefficients are one-pole poles. */
+    struct Band
+    {
+        float threshold = 0.0f;   // dB
+        float range = 8.0f;       // largest reduction, dB
+        float attack = 0.0f;      // used while the level rises
+        float release = 0.0f;     // used while it falls
+        float makeup = 0.0f;      // dB
+        float ratio = 3.0f;
+        float envelope = 0.0f;    // linear
+        float reduction = 0.0f;   // dB, of the last sample
+    };
+
+    MultiBand();
+
+    /** Prepares the crossovers at the rate (clearing them) and clears every
+        band's detector. The band settings stay. */
+    void prepare (double sampleRate);
+
+    /** Sets one band; the times are in ms and become coefficients at the prepared rate. */
+    void setBand (int index, float thresholdDb, float attackMs, float releaseMs,
+                  float rangeDb, float ratio, float makeupDb) noexcept;
+
+    Band band (int index) const noexcept;
+
+    /** Processes the block in place; a count below 1 does nothing, and so does
+        any block before `prepare`. */
+    void process (float* samples, int count) noexcept;
+
+private:
+    // The four bands side by side, a row per field, so the detectors run as
+    // one four-lane step.
+    alignas (16) float thresholds[kBands];
+    alignas (16) float ranges[kBands];
+    alignas (16) float attacks[kBands];
+    alignas (16) float releases[kBands];
+    alignas (16) float makeups[kBands];
+    alignas (16) float ratios[kBands];
+    alignas (16) float slopes[kBands];       // 1 - 1 / ratio
+    alignas (16) float envelopes[kBands];
+    alignas (16) float reductions[kBands];
+
+    std::array<juce::dsp::LinkwitzRileyFilter<float>, kCrossovers> crossovers;
+    double sampleRate = 44100.0;
+    bool prepared = false;
 };
 } // namespace pelto::vox

@@ -6,19 +6,34 @@ set -euo pipefail
 lv2dir="$1"; uri="$2"; work="$3"
 mkdir -p "$work"
 
-export JACK_DEFAULT_SERVER="brimlet_jalv_$$"
-export JACK_NO_AUDIO_RESERVATION=1
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; pkill -P $$ 2>/dev/null || true; wait 2>/dev/null || true; }
+# One fixed server name: JACK keeps a small registry of servers in shared
+# memory, and CTest runs this test alone (resource lock), so one name serves.
+export JACK_DEFAULT_SERVER="brimlet_jalv"
+export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+jackd_pid=""; jalv_pid=""
+# Stops a process, forcibly when it does not end within two seconds.
+stop() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+cleanup() {
+    # jalv ends when its input closes; then the server, so it unregisters cleanly.
+    pkill -P $$ sleep 2>/dev/null || true
+    stop "$jalv_pid"
+    stop "$jackd_pid"
+}
 trap cleanup EXIT
 
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
+jackd_pid=$!
 jack_wait -w -t 10 >/dev/null
 
 # jalv reads commands from stdin and stops at its end: keep it open.
 sleep 120 | LV2_PATH="$lv2dir" jalv -n brimlet "$uri" >"$work/jalv.log" 2>&1 &
-pids+=($!)
+jalv_pid=$!
 
 for _ in $(seq 100); do
     jack_lsp 2>/dev/null | grep -q '^brimlet:audio_out_2$' && break

@@ -2,9 +2,13 @@
 // display; "--check" looks at such a set of pictures.
 //
 //   brimlet_gallery <folder>           writes gallery-theme-<id>.png for ids 0..4
-//   brimlet_gallery --check <folder>   fails unless all five exist, are not
-//                                      blank and differ from each other
+//                                      and gallery-widgets-<id>-<en|fr>.png
+//   brimlet_gallery --check <folder>   fails unless all of them exist, are not
+//                                      blank and differ from each other (and
+//                                      each widget's hovered or pressed face
+//                                      from its rest)
 
+#include "WidgetSheet.h"
 #include "ui/Blur.h"
 #include "ui/EyeMark.h"
 #include "ui/Fonts.h"
@@ -284,7 +288,7 @@ int render (const juce::File& folder)
         }
         std::cout << file.getFullPathName() << "\n";
     }
-    return 0;
+    return gallery::renderWidgetSheets (folder);
 }
 
 int distinctColours (const juce::Image& image)
@@ -342,7 +346,8 @@ int check (const juce::File& folder)
             }
         }
     std::cout << (ok ? "gallery ok" : "gallery FAILED") << "\n";
-    return ok ? 0 : 1;
+    const int widgets = gallery::checkWidgetSheets (folder);
+    return ok && widgets == 0 ? 0 : 1;
 }
 } // namespace
 

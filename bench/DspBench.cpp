@@ -1,0 +1,117 @@
+// Cost per sample of each DSP module at 48 kHz, at the settings the processor
+// gives them (the reverb at the default "rev_*" values).
+
+#include "Bench.h"
+
+#include "core/vox/Biquad.h"
+#include "core/vox/CalEq.h"
+#include "core/vox/FastMath.h"
+#include "core/vox/FdnReverb.h"
+#include "core/vox/MultiBand.h"
+#include "core/vox/Saturator.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kLength = 48000;   // one second per run
+constexpr int kChunk = 4096;     // the processor's working chunk
+constexpr int kRuns = 21;
+
+// A voice-like level: noise at about -12 dBFS.
+std::vector<float> input()
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> dist (-0.25f, 0.25f);
+    std::vector<float> v ((size_t) kLength);
+    for (auto& x : v)
+        x = dist (rng);
+    return v;
+}
+
+// Runs a block-processing module over the input in chunks, as the processor does.
+template <typename Body>
+bench::Result chunked (const std::string& name, Body&& body)
+{
+    auto source = input();
+    std::vector<float> buffer (source.size());
+    return bench::measure (name, kRuns, kLength, [&] {
+        std::copy (source.begin(), source.end(), buffer.begin());
+        for (int start = 0; start < kLength; start += kChunk)
+            body (buffer.data() + start, std::min (kChunk, kLength - start));
+    });
+}
+
+bench::Result reverbCase (const std::string& name, bool soft, float decay, float size, float damping,
+                          float preDelay, float lowCut, float modulation)
+{
+    auto reverb = std::make_shared<pelto::vox::FdnReverb>();
+    reverb->prepare (kRate);
+    reverb->soft = soft;
+    reverb->set (decay, size, damping, preDelay, lowCut, modulation);
+
+    auto source = input();
+    std::vector<float> left (source.size()), right (source.size());
+    return bench::measure (name, kRuns, kLength, [&] {
+        for (size_t i = 0; i < source.size(); ++i)
+            reverb->process (source[i], left[i], right[i]);
+    });
+}
+
+const bench::Register reverbs ("dsp", [] {
+    juce::ScopedNoDenormals noDenormals;
+    return std::vector<bench::Result> {
+        reverbCase ("FdnReverb default (soft)", true, 1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f),
+        reverbCase ("FdnReverb default, plain voicing", false, 1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f),
+        reverbCase ("FdnReverb Space default", false, 2.6f, 0.9f, 5500.0f, 20.0f, 200.0f, 0.6f),
+        reverbCase ("FdnReverb longest, largest, most modulated", false, 8.0f, 1.6f, 16000.0f, 150.0f, 60.0f, 1.0f),
+    };
+});
+
+const bench::Register others ("dsp", [] {
+    juce::ScopedNoDenormals noDenormals;
+    std::vector<bench::Result> results;
+
+    {
+        pelto::vox::MultiBand mb;
+        mb.prepare (kRate);
+        const float settings[4][3] = { { -60.7f, 35.0f, 40.0f }, { -12.5f, 16.03f, 25.0f }, { -24.7f, 5.0f, 9.98f }, { 0.0f, 0.5f, 5.0f } };
+        for (int b = 0; b < 4; ++b)
+            mb.setBand (b, settings[b][0], settings[b][1], settings[b][2], 8.0f, 3.0f, 0.0f);
+        results.push_back (chunked ("MultiBand", [&] (float* x, int n) { mb.process (x, n); }));
+    }
+    {
+        pelto::vox::CalEq eq;
+        eq.design (kRate, pelto::vox::kSpaceEq);
+        results.push_back (chunked ("CalEq (Space gains)", [&] (float* x, int n) {
+            for (int i = 0; i < n; ++i)
+                x[i] = eq.process (x[i]);
+        }));
+    }
+    {
+        pelto::vox::Saturator sat;
+        sat.prepare (kRate, kChunk);
+        sat.drive = 1.41253757f;
+        sat.blend = 0.5f;
+        sat.mix = 0.5f;
+        results.push_back (chunked ("Saturator (2x oversampled)", [&] (float* x, int n) { sat.process (x, n); }));
+    }
+    {
+        pelto::vox::Biquad section;
+        section.setLowPass (kRate, 5500.0, 1.08);
+        results.push_back (chunked ("Biquad", [&] (float* x, int n) {
+            for (int i = 0; i < n; ++i)
+                x[i] = section.process (x[i]);
+        }));
+    }
+    results.push_back (chunked ("fast dB round trip", [] (float* x, int n) {
+        for (int i = 0; i < n; ++i)
+            x[i] = pelto::vox::fastDbToGain (pelto::vox::fastGainToDb (std::abs (x[i]) + 1e-9f) - 3.0f);
+    }));
+    return results;
+});
+} // namespace

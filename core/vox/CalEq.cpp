@@ -1,0 +1,20 @@
+#include "core/vox/CalEq.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelto::vox
+{
+void CalEq::design (double sampleRate, const std::array<float, kBands>& gainsDb) noexcept
+{
+    gains = gainsDb;
+    active = false;
+
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        const double frequency = std::min (0.45 * sampleRate, (double) freqs[i]);
+        sections[i].setPeak (sampleRate, frequency, 2.0, std::pow (10.0, gains[i] / 40.0));
+        active = active || std::abs (gains[i]) > 0.01f;
+    }
+}
+} // namespace pelto::vox

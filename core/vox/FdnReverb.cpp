@@ -1,0 +1,325 @@
+#include "core/vox/FdnReverb.h"
+
+#include "core/vox/Lanes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelto::vox
+{
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+// Line lengths in ms before scaling: mutually prime-ish spacing keeps the modes dense.
+constexpr float kBaseMs[FdnReverb::kLines] = { 29.7f, 37.1f, 41.1f, 43.7f, 53.3f, 59.9f, 67.7f, 73.1f };
+constexpr float kDiffuserMs[FdnReverb::kDiffusers] = { 4.7f, 3.6f, 12.7f, 9.3f };
+constexpr float kDiffusion = 0.62f;
+constexpr int32_t kRenormalisePeriod = 4096;
+const double kShelfGain = std::pow (10.0, -1.5 / 40.0);   // -1.5 dB
+
+using namespace lanes;
+
+// Output taps: left = 0.45 (o0 - o2 + o4 + 0.7 o6 - 0.5 o7), right = 0.45 (o1
+// + o3 - o5 + 0.7 o7 - 0.5 o6); the soft voicing narrows them to
+// 0.9578 (l - 0.3 r) and 0.9578 (r - 0.3 l).
+constexpr float kPlainLeft[8] = { 0.45f, 0.0f, -0.45f, 0.0f, 0.45f, 0.0f, 0.315f, -0.225f };
+constexpr float kPlainRight[8] = { 0.0f, 0.45f, 0.0f, 0.45f, 0.0f, -0.45f, -0.225f, 0.315f };
+constexpr float narrowed (int j, const float (&own)[8], const float (&other)[8])
+{
+    return 0.9578f * (own[j] - 0.3f * other[j]);
+}
+constexpr float kSoftLeft[8] = {
+    narrowed (0, kPlainLeft, kPlainRight), narrowed (1, kPlainLeft, kPlainRight), narrowed (2, kPlainLeft, kPlainRight),
+    narrowed (3, kPlainLeft, kPlainRight), narrowed (4, kPlainLeft, kPlainRight), narrowed (5, kPlainLeft, kPlainRight),
+    narrowed (6, kPlainLeft, kPlainRight), narrowed (7, kPlainLeft, kPlainRight)
+};
+constexpr float kSoftRight[8] = {
+    narrowed (0, kPlainRight, kPlainLeft), narrowed (1, kPlainRight, kPlainLeft), narrowed (2, kPlainRight, kPlainLeft),
+    narrowed (3, kPlainRight, kPlainLeft), narrowed (4, kPlainRight, kPlainLeft), narrowed (5, kPlainRight, kPlainLeft),
+    narrowed (6, kPlainRight, kPlainLeft), narrowed (7, kPlainRight, kPlainLeft)
+};
+
+int32_t powerOfTwoAtLeast (int minimum) noexcept
+{
+    int32_t n = 1;
+    while (n < minimum)
+        n <<= 1;
+    return n;
+}
+} // namespace
+
+void FdnReverb::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+
+    lineLength = powerOfTwoAtLeast ((int) (sampleRate * 0.2) + 4);   // 200 ms
+    lineMask = lineLength - 1;
+    lineWrite = 0;
+    lineStore.assign ((size_t) (kLines * (lineLength + kGuard)), 0.0f);
+
+    for (int j = 0; j < kLines; ++j)
+    {
+        baseMs[j] = kBaseMs[j];
+        lineRows[j] = j * (lineLength + kGuard);
+
+        // Phases a line apart by an eighth of a cycle, rates 0.11 .. 0.60 Hz.
+        const double phase = j * kPi / 4.0;
+        const double step = 2.0 * kPi * (0.11 + 0.07 * j) / sampleRate;
+        modCos[j] = (float) std::cos (phase);
+        modSin[j] = (float) std::sin (phase);
+        modCosStep[j] = (float) std::cos (step);
+        modSinStep[j] = (float) std::sin (step);
+    }
+    modCounter = 0;
+    advanceModulators();   // the phase of the first call
+
+    diffuserLength = powerOfTwoAtLeast ((int) (sampleRate * 0.03) + 4);
+    diffuserMask = diffuserLength - 1;
+    diffuserWrite = 0;
+    diffuserStore.assign ((size_t) (kDiffusers * diffuserLength), 0.0f);
+    for (int k = 0; k < kDiffusers; ++k)
+    {
+        diffuserMs[k] = kDiffuserMs[k];
+        diffuserLengths[k] = std::clamp ((int32_t) std::lround (diffuserMs[k] * sampleRate / 1000.0), 1, diffuserLength);
+    }
+
+    preDelayLine.prepare ((int) (sampleRate * 0.25) + 4);
+    prepared = true;
+
+    reset();
+    set (1.8f, 1.0f, 9000.0f, 0.0f, 150.0f, 0.5f);
+}
+
+void FdnReverb::reset() noexcept
+{
+    std::fill (lineStore.begin(), lineStore.end(), 0.0f);
+    std::fill (&staged[0][0], &staged[0][0] + kStage * kLines, 0.0f);
+    std::fill (diffuserStore.begin(), diffuserStore.end(), 0.0f);
+    preDelayLine.clear();
+
+    std::fill (std::begin (dampStates), std::end (dampStates), 0.0f);
+    std::fill (std::begin (lowStates), std::end (lowStates), 0.0f);
+
+    // One NaN or infinite input would otherwise stay in these for good.
+    inputHighPass.reset();
+    steepHighPass.reset();
+    lowPass.reset();
+    shelf.reset();
+}
+
+void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float preDelayMs, float lowCutHz, float depth) noexcept
+{
+    const auto srf = (float) sampleRate;
+
+    decay = decaySeconds > 0.1f ? decaySeconds : 0.1f;
+    size = sizeScale;
+    preDelay = preDelayMs;
+    modulation = depth;
+
+    for (int j = 0; j < kLines; ++j)
+    {
+        // The gains use the lengths without the two samples of interpolation headroom.
+        const float seconds = baseMs[j] * size * 0.001f;
+        gains[j] = (float) std::pow (10.0, -3.0 * seconds / decay);
+        lineLengths[j] = seconds * srf + 2.0f;
+    }
+
+    // A read distance of n delays by n - 1 samples, so 1 means none; never
+    // further back than the buffer holds.
+    const auto distance = std::lround (preDelay * 0.001 * sampleRate);
+    preDelaySamples = distance < 2 ? 1 : (int32_t) std::min (distance, (long) std::max (preDelayLine.length(), 1));
+
+    dampingCoefficient = (float) std::exp (-2.0 * kPi * dampingHz / srf);
+
+    // Two sections at Q 0.54 and 1.31 make a fourth-order Butterworth high-pass.
+    inputHighPass.setHighPass (sampleRate, lowCutHz, 1.08);
+    steepHighPass.setHighPass (sampleRate, lowCutHz, 2.62);
+
+    const float lowBandHz = std::clamp (1.7f * lowCutHz, 220.0f, 900.0f);
+    lowCoefficient = (float) std::exp (-2.0 * kPi * lowBandHz / srf);
+    lowAmount = soft ? 0.12f : 0.26f;
+
+    lowPass.setLowPass (sampleRate, std::min (0.45f * srf, 1.4f * dampingHz), 1.4);
+    shelf.setHighShelf (sampleRate, std::min (0.49 * sampleRate, 2000.0), 1.2, kShelfGain);
+
+    modDepthSamples = modulation * 0.0006f * srf;
+
+    // damp' = value + c (damp - value) = (1 - c) value + c damp, and likewise
+    // for the low follower; o = damp' - lowAmount x low' then needs only damp'
+    // and the previous low state.
+    dampInput = 1.0f - dampingCoefficient;
+    lowInput = 1.0f - lowCoefficient;
+    outFromDamp = 1.0f - lowAmount * lowInput;
+    outFromLow = lowAmount * lowCoefficient;
+
+    planReads();
+}
+
+inline void FdnReverb::advanceModulators() noexcept
+{
+    for (int h = 0; h < kLines; h += 4)
+    {
+        Float4 c, s, cs, ss;
+        load (c, modCos + h);
+        load (s, modSin + h);
+        load (cs, modCosStep + h);
+        load (ss, modSinStep + h);
+        store (modCos + h, c * cs - s * ss);
+        store (modSin + h, s * cs + c * ss);
+    }
+
+    if (++modCounter >= kRenormalisePeriod)
+    {
+        modCounter = 0;
+        for (int j = 0; j < kLines; ++j)
+        {
+            const float norm = std::sqrt (modCos[j] * modCos[j] + modSin[j] * modSin[j]);
+            modCos[j] /= norm;
+            modSin[j] /= norm;
+        }
+    }
+}
+
+inline void FdnReverb::planReads() noexcept
+{
+    // Read position = write index - distance; with distance = n + frac it lies
+    // between write - n - 1 and write - n, at t = 1 - frac from the first. The
+    // four points start one before that.
+    constexpr auto shortest = (float) (kStage + 2);
+    const auto longest = (float) (lineLength - 2);
+    for (int h = 0; h < kLines; h += 4)
+    {
+        Float4 lengths, s;
+        Int4 rows;
+        load (lengths, lineLengths + h);
+        load (s, modSin + h);
+        load (rows, lineRows + h);
+
+        // Kept inside the buffer and behind the staged samples whatever the
+        // setting; a NaN lands on the shortest distance.
+        Float4 distance = lengths + modDepthSamples * s;
+        distance = distance > shortest ? distance : shortest;
+        distance = distance < longest ? distance : longest;
+        const Int4 whole = __builtin_convertvector (distance, Int4);
+        const Float4 t = 1.0f - (distance - __builtin_convertvector (whole, Float4));
+        store (readStart + h, rows + ((lineWrite - whole - 2) & lineMask));
+
+        // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
+        const Float4 t2 = t * t;
+        store (weight0 + h, t * (-0.5f + t * (1.0f - 0.5f * t)));
+        store (weight1 + h, 1.0f + t2 * (-2.5f + 1.5f * t));
+        store (weight2 + h, t * (0.5f + t * (2.0f - 1.5f * t)));
+        store (weight3 + h, t2 * (-0.5f + 0.5f * t));
+    }
+}
+
+inline void FdnReverb::flushStaged() noexcept
+{
+    // Sixteen samples of eight lines become sixteen samples of each line,
+    // four by four; the block at the start of the lines is mirrored into the
+    // guard too.
+    float* const lines = lineStore.data();
+    const int32_t start = lineWrite & ~(kStage - 1);
+    for (int s = 0; s < kStage; s += 4)
+        for (int h = 0; h < kLines; h += 4)
+        {
+            Float4 samples[4], perLine[4];
+            for (int r = 0; r < 4; ++r)
+                load (samples[r], staged[s + r] + h);
+            transpose (samples, perLine);
+            for (int k = 0; k < 4; ++k)
+            {
+                store (lines + lineRows[h + k] + start + s, perLine[k]);
+                if (start == 0)
+                    store (lines + lineRows[h + k] + lineLength + s, perLine[k]);
+            }
+        }
+}
+
+PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right) noexcept
+{
+    if (! prepared)
+    {
+        left = right = 0.0f;
+        return;
+    }
+
+    float y = inputHighPass.process (x);
+    y = soft ? shelf.process (lowPass.process (y)) : lowPass.process (steepHighPass.process (y));
+
+    preDelayLine.write (y);
+    float a = preDelayLine.back (preDelaySamples);
+
+    // Schroeder all-passes in series.
+    float* const diffusion = diffuserStore.data();
+    Int4 delays;
+    load (delays, diffuserLengths);
+    const Int4 readAt = (((diffuserWrite - delays) & diffuserMask) << 2) + Int4 { 0, 1, 2, 3 };
+    float* const diffusionAt = diffusion + kDiffusers * diffuserWrite;
+    for (int k = 0; k < kDiffusers; ++k)
+    {
+        const float d = diffusion[readAt[k]];
+        const float v = a + kDiffusion * d;
+        diffusionAt[k] = v;
+        a = d - kDiffusion * v;
+    }
+    diffuserWrite = (diffuserWrite + 1) & diffuserMask;
+
+    float* const lines = lineStore.data();
+    const float* const leftTaps = soft ? kSoftLeft : kPlainLeft;
+    const float* const rightTaps = soft ? kSoftRight : kPlainRight;
+
+    // Four lines at a time: read each line's four points in one go, turn them
+    // into one vector per point, interpolate and filter.
+    Float4 o[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        Float4 quads[4], p[4];
+        for (int k = 0; k < 4; ++k)
+            load (quads[k], lines + readStart[4 * h + k]);
+        transpose (quads, p);
+
+        Float4 w0, w1, w2, w3, dampOld, lowOld;
+        load (w0, weight0 + 4 * h);
+        load (w1, weight1 + 4 * h);
+        load (w2, weight2 + 4 * h);
+        load (w3, weight3 + 4 * h);
+        load (dampOld, dampStates + 4 * h);
+        load (lowOld, lowStates + 4 * h);
+
+        const Float4 value = (w0 * p[0] + w1 * p[1]) + (w2 * p[2] + w3 * p[3]);
+        const Float4 damp = dampInput * value + dampingCoefficient * dampOld;
+        o[h] = outFromDamp * damp - outFromLow * lowOld;
+        store (lowStates + 4 * h, lowInput * damp + lowCoefficient * lowOld);
+        store (dampStates + 4 * h, damp);
+    }
+
+    // Householder feedback I - (2/8) 1 1^T, with the diffused input fed in
+    // alternating sign. All reads above come before these writes.
+    const float mean = 0.25f * sumOf (o[0] + o[1]);
+    const float feed = 0.5f * a;
+    const Float4 alternate { -feed, feed, -feed, feed };
+    float* const stageRow = staged[lineWrite & (kStage - 1)];
+    for (int h = 0; h < 2; ++h)
+    {
+        Float4 g;
+        load (g, gains + 4 * h);
+        store (stageRow + 4 * h, (o[h] - mean) * g + alternate);
+    }
+    if ((lineWrite & (kStage - 1)) == kStage - 1)
+        flushStaged();
+    lineWrite = (lineWrite + 1) & lineMask;
+
+    Float4 l0, l1, r0, r1;
+    load (l0, leftTaps);
+    load (l1, leftTaps + 4);
+    load (r0, rightTaps);
+    load (r1, rightTaps + 4);
+    left = sumOf (l0 * o[0] + l1 * o[1]);
+    right = sumOf (r0 * o[0] + r1 * o[1]);
+
+    advanceModulators();
+    planReads();
+}
+} // namespace pelto::vox

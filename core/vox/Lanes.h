@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Four-lane float and integer vectors for the per-sample steps that run
+// several lines or bands side by side: SSE on x86-64, NEON on ARM, written
+// with the compiler's vector extensions. State stays in plain arrays; loads
+// and stores go through memcpy.
+
+namespace pelto::vox::lanes
+{
+using Float4 = float __attribute__ ((vector_size (16)));
+using Int4 = int32_t __attribute__ ((vector_size (16)));
+
+#if defined(__clang__)
+ #define PELTO_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector (a, b, i0, i1, i2, i3)
+#else
+ #define PELTO_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shuffle (a, b, ::pelto::vox::lanes::Int4 { i0, i1, i2, i3 })
+#endif
+
+// Where the compiler can, a hot per-sample step is built twice, for any
+// x86-64 and for processors with AVX2 and FMA, and the loader picks one.
+// Not under the sanitizers, whose runtimes may not be up when the loader asks.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+ #define PELTO_TUNED_FOR_AVX2 __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define PELTO_TUNED_FOR_AVX2
+#endif
+
+template <typename Vector, typename Element>
+inline void load (Vector& v, const Element* from) noexcept
+{
+    std::memcpy (&v, from, sizeof v);
+}
+
+template <typename Vector, typename Element>
+inline void store (Element* to, const Vector& v) noexcept
+{
+    std::memcpy (to, &v, sizeof v);
+}
+
+/** The same bits seen as the other type. */
+template <typename To, typename From>
+inline To bitsAs (const From& v) noexcept
+{
+    static_assert (sizeof (To) == sizeof (From));
+    To out;
+    std::memcpy (&out, &v, sizeof out);
+    return out;
+}
+
+/** Columns of four rows of four: afterwards columns[k] holds element k of every row. */
+inline void transpose (const Float4 (&rows)[4], Float4 (&columns)[4]) noexcept
+{
+    const Float4 t0 = PELTO_SHUFFLE (rows[0], rows[1], 0, 4, 1, 5);
+    const Float4 t1 = PELTO_SHUFFLE (rows[0], rows[1], 2, 6, 3, 7);
+    const Float4 t2 = PELTO_SHUFFLE (rows[2], rows[3], 0, 4, 1, 5);
+    const Float4 t3 = PELTO_SHUFFLE (rows[2], rows[3], 2, 6, 3, 7);
+    columns[0] = PELTO_SHUFFLE (t0, t2, 0, 1, 4, 5);
+    columns[1] = PELTO_SHUFFLE (t0, t2, 2, 3, 6, 7);
+    columns[2] = PELTO_SHUFFLE (t1, t3, 0, 1, 4, 5);
+    columns[3] = PELTO_SHUFFLE (t1, t3, 2, 3, 6, 7);
+}
+
+inline float sumOf (Float4 v) noexcept
+{
+    v += PELTO_SHUFFLE (v, v, 2, 3, 0, 1);
+    v += PELTO_SHUFFLE (v, v, 1, 0, 3, 2);
+    return v[0];
+}
+} // namespace pelto::vox::lanes

@@ -1,0 +1,62 @@
+#include "core/vox/Saturator.h"
+
+#include <cmath>
+
+namespace pelto::vox
+{
+namespace
+{
+// Written once for a sample and for four lanes of them, with the same
+// results: the oversampled block runs four at a time.
+
+// (7,6) Pade approximant of tanh; within +-1 for |z| up to the clamp below.
+template <typename Value>
+inline Value padeTanh (Value z) noexcept
+{
+    const Value q = z * z;
+    const Value numerator = z * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f);
+    const Value denominator = ((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f;
+    return numerator / denominator;
+}
+
+constexpr float kClamp = 4.97f;
+
+template <typename Value>
+inline Value clampToCurve (Value z) noexcept
+{
+    z = z > -kClamp ? z : -kClamp;
+    return z < kClamp ? z : kClamp;
+}
+
+// Half plain tanh, half (by blend) a tanh of v + v^2 / 4, which bends the two
+// half-waves differently; mixed with the input by `mix`.
+template <typename Value>
+inline Value saturate (Value v, float drive, float blend, float mix, float makeup) noexcept
+{
+    const Value bent = makeup * padeTanh (clampToCurve (drive * (v + 0.25f * v * v)));
+    const Value plain = makeup * padeTanh (clampToCurve (drive * v));
+    return v + mix * (plain + blend * (bent - plain) - v);
+}
+} // namespace
+
+float Saturator::makeupGain() const noexcept
+{
+    return 1.0f / std::tanh (drive);
+}
+
+float Saturator::curve (float v, float makeup) const noexcept
+{
+    return saturate (v, drive, blend, mix, makeup);
+}
+
+void Saturator::process (float* samples, int count) noexcept
+{
+    if (mix <= 0.0001f)
+        return;
+
+    const float makeup = makeupGain();
+    oversampled.process (samples, count, [d = drive, b = blend, m = mix, makeup] (auto v) noexcept {
+        return saturate (v, d, b, m, makeup);
+    });
+}
+} // namespace pelto::vox

@@ -1,0 +1,158 @@
+// What every DSP module promises its caller on the audio thread: the output
+// does not depend on how the input is cut into blocks, and neither
+// processing nor the setters touch the heap.
+
+#include "core/vox/Biquad.h"
+#include "core/vox/CalEq.h"
+#include "core/vox/FdnReverb.h"
+#include "core/vox/MultiBand.h"
+#include "core/vox/Saturator.h"
+#include "support/AllocationCounter.h"
+#include "support/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace
+{
+using testing_support::Signal;
+
+constexpr double kRate = 48000.0;
+constexpr int kPrepared = 512;   // the largest block the modules are prepared for
+
+/** A prepared module behind one block call; `retune` runs its setters. */
+struct Module
+{
+    std::function<void (float*, int)> process;
+    std::function<void()> retune;
+};
+
+struct ModuleCase
+{
+    const char* name;
+    std::function<Module()> make;
+};
+
+std::vector<ModuleCase> modules()
+{
+    using namespace pelto::vox;
+    return {
+        { "FdnReverb", [] {
+              auto r = std::make_shared<FdnReverb>();
+              r->prepare (kRate);
+              r->soft = true;
+              r->set (2.0f, 0.8f, 9000.0f, 30.0f, 150.0f, 0.7f);
+              return Module { [r] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                 {
+                                     float l, rr;
+                                     r->process (x[i], l, rr);
+                                     x[i] = l - 0.5f * rr;
+                                 }
+                             },
+                              [r] { r->set (1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f); } };
+          } },
+        { "MultiBand", [] {
+              auto mb = std::make_shared<MultiBand>();
+              mb->prepare (kRate);
+              const float thresholds[4] = { -60.7f, -12.5f, -24.7f, 0.0f };
+              for (int b = 0; b < 4; ++b)
+                  mb->setBand (b, thresholds[b], 5.0f, 20.0f, 8.0f, 3.0f, 0.0f);
+              return Module { [mb] (float* x, int n) { mb->process (x, n); },
+                              [mb] { mb->setBand (2, -24.7f, 5.0f, 9.98f, 8.0f, 3.0f, 0.0f); } };
+          } },
+        { "CalEq", [] {
+              auto eq = std::make_shared<CalEq>();
+              eq->design (kRate, kSpaceEq);
+              return Module { [eq] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] = eq->process (x[i]);
+                             },
+                              [eq] { eq->design (kRate, kSpaceEq); } };
+          } },
+        { "Saturator", [] {
+              auto sat = std::make_shared<Saturator>();
+              sat->prepare (kRate, kPrepared);
+              sat->drive = 1.41253757f;
+              sat->mix = 0.5f;
+              return Module { [sat] (float* x, int n) { sat->process (x, n); }, [sat] { sat->blend = 0.5f; } };
+          } },
+        { "Biquad", [] {
+              auto section = std::make_shared<Biquad>();
+              section->setHighPass (kRate, 250.0, 1.08);
+              return Module { [section] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] = section->process (x[i]);
+                             },
+                              [section] { section->setPeak (kRate, 900.0, 1.4, 1.1547819846894583); } };
+          } },
+    };
+}
+
+Signal input()
+{
+    // Loud enough to make the compressor and saturator work.
+    return testing_support::noise (20000, 0.7f, 21);
+}
+} // namespace
+
+TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
+{
+    for (const auto& c : modules())
+    {
+        auto whole = input();
+        c.make().process (whole.data(), (int) whole.size());
+
+        auto split = input();
+        auto module = c.make();
+        std::mt19937 rng (5);
+        std::uniform_int_distribution<int> size (1, kPrepared);
+        for (size_t start = 0; start < split.size();)
+        {
+            const int n = (int) std::min<size_t> ((size_t) size (rng), split.size() - start);
+            module.process (split.data() + start, n);
+            start += (size_t) n;
+        }
+        EXPECT_EQ (whole, split) << c.name;
+    }
+}
+
+TEST (DspModules, ProcessingAndSettersDoNotAllocate)
+{
+    for (const auto& c : modules())
+    {
+        auto module = c.make();
+        auto signal = input();
+        module.process (signal.data(), kPrepared);   // past any first-call work
+
+        testing_support::AllocationCounter counter;
+        for (int start = kPrepared; start + kPrepared <= (int) signal.size(); start += kPrepared)
+            module.process (signal.data() + start, kPrepared);
+        module.retune();
+        module.process (signal.data(), (int) signal.size());   // longer than prepared
+        EXPECT_EQ (counter.count(), 0) << c.name;
+    }
+}
+
+TEST (DspModules, BeforePrepareNothingBreaks)
+{
+    // The host always prepares first; should a block come before, the
+    // block modules leave it as it is and the reverb is silent.
+    const auto original = testing_support::noise (256, 0.5f, 5);
+
+    auto block = original;
+    pelto::vox::MultiBand().process (block.data(), (int) block.size());
+    EXPECT_EQ (block, original);
+
+    pelto::vox::Saturator().process (block.data(), (int) block.size());
+    EXPECT_EQ (block, original);
+
+    pelto::vox::FdnReverb reverb;
+    float left = 1.0f, right = 1.0f;
+    reverb.process (0.5f, left, right);
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
+}

@@ -1,0 +1,204 @@
+// The feedback-delay-network reverb, measured on its output: decay times,
+// pre-delay, buffer sizing, stability and recovery.
+
+#include "core/vox/FdnReverb.h"
+#include "support/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using pelto::vox::FdnReverb;
+using testing_support::Signal;
+
+struct Stereo
+{
+    Signal left, right;
+};
+
+Stereo render (FdnReverb& reverb, const Signal& input)
+{
+    Stereo out { Signal (input.size()), Signal (input.size()) };
+    for (size_t i = 0; i < input.size(); ++i)
+        reverb.process (input[i], out.left[i], out.right[i]);
+    return out;
+}
+
+Signal impulse (size_t length)
+{
+    Signal s (length, 0.0f);
+    s[0] = 1.0f;
+    return s;
+}
+} // namespace
+
+TEST (FdnReverb, MidBandDecayTracksTheSetting)
+{
+    constexpr double rate = 48000.0;
+    double previous = 0.0;
+    for (const float decay : { 1.0f, 2.0f, 4.0f })
+    {
+        FdnReverb reverb;
+        reverb.prepare (rate);
+        reverb.set (decay, 1.0f, 16000.0f, 0.0f, 60.0f, 0.0f);
+        const auto out = render (reverb, impulse ((size_t) ((1.6 * decay + 0.5) * rate)));
+
+        const double measured = testing_support::decayTime (testing_support::octaveBand1k (out.left, rate), rate);
+        EXPECT_GT (measured, 0.8 * decay) << decay;
+        EXPECT_LT (measured, 1.05 * decay) << decay;
+        EXPECT_GT (measured, previous * 1.5) << decay;
+        previous = measured;
+    }
+}
+
+TEST (FdnReverb, PreDelayShiftsTheResponseExactly)
+{
+    // 150 ms at 48 kHz is a read distance of 7,200: a delay of 7,199 samples.
+    constexpr size_t shift = 7199;
+    constexpr size_t length = 40000;
+
+    FdnReverb direct, delayed;
+    direct.prepare (48000.0);
+    delayed.prepare (48000.0);
+    direct.set (2.0f, 1.0f, 9000.0f, 0.0f, 150.0f, 0.0f);
+    delayed.set (2.0f, 1.0f, 9000.0f, 150.0f, 150.0f, 0.0f);
+
+    const auto a = render (direct, impulse (length));
+    const auto b = render (delayed, impulse (length + shift));
+
+    ASSERT_GT (testing_support::rms (a.left, 0, length), 1e-3);
+    for (size_t i = 0; i < shift; ++i)
+        ASSERT_EQ (b.left[i], 0.0f) << i;
+    for (size_t i = 0; i < length; ++i)
+    {
+        ASSERT_EQ (b.left[i + shift], a.left[i]) << i;
+        ASSERT_EQ (b.right[i + shift], a.right[i]) << i;
+    }
+}
+
+TEST (FdnReverb, BuffersFollowTheSampleRate)
+{
+    struct Case
+    {
+        double rate;
+        int line, diffuser, preDelay;
+    };
+    for (const auto& c : { Case { 44100.0, 16384, 2048, 16384 },
+                           Case { 48000.0, 16384, 2048, 16384 },
+                           Case { 96000.0, 32768, 4096, 32768 } })
+    {
+        FdnReverb reverb;
+        reverb.prepare (c.rate);
+        EXPECT_EQ (reverb.lineBufferLength(), c.line) << c.rate;
+        EXPECT_EQ (reverb.diffuserBufferLength(), c.diffuser) << c.rate;
+        EXPECT_EQ (reverb.preDelayBufferLength(), c.preDelay) << c.rate;
+    }
+}
+
+TEST (FdnReverb, FullScaleNoiseAtTheExtremeSettingStaysBounded)
+{
+    constexpr double rate = 48000.0;
+    for (const bool soft : { false, true })
+    {
+        FdnReverb reverb;
+        reverb.prepare (rate);
+        reverb.soft = soft;
+        reverb.set (8.0f, 1.6f, 16000.0f, 150.0f, 60.0f, 1.0f);
+
+        const auto input = testing_support::noise ((int) (60 * rate), 1.0f, 7);
+        const auto out = render (reverb, input);
+
+        float peak = 0.0f;
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << i;
+            peak = std::max ({ peak, std::abs (out.left[i]), std::abs (out.right[i]) });
+        }
+        EXPECT_LT (peak, 8.0f) << soft;
+
+        // Settled, not growing: the last ten seconds are no louder than the ten before.
+        const size_t tenSeconds = (size_t) (10 * rate);
+        const double late = testing_support::rms (out.left, out.left.size() - tenSeconds, out.left.size());
+        const double earlier = testing_support::rms (out.left, out.left.size() - 2 * tenSeconds, out.left.size() - tenSeconds);
+        EXPECT_LT (late, earlier * 1.05) << soft;
+    }
+}
+
+TEST (FdnReverb, ResetRecoversFromANonFiniteInput)
+{
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        for (const bool soft : { false, true })
+        {
+            FdnReverb reverb;
+            reverb.prepare (48000.0);
+            reverb.soft = soft;
+            reverb.set (1.8f, 1.0f, 9000.0f, 20.0f, 150.0f, 0.5f);
+
+            Signal input (20000, 0.0f);
+            input[0] = bad;
+            const auto poisoned = render (reverb, input);
+            ASSERT_FALSE (std::isfinite (poisoned.left.back()));
+
+            reverb.reset();
+            const auto after = render (reverb, Signal (48000, 0.0f));
+            for (size_t i = 0; i < after.left.size(); ++i)
+            {
+                ASSERT_EQ (after.left[i], 0.0f) << i;
+                ASSERT_EQ (after.right[i], 0.0f) << i;
+            }
+        }
+    }
+}
+
+TEST (FdnReverb, SilenceGivesExactZeros)
+{
+    for (const bool soft : { false, true })
+    {
+        FdnReverb reverb;
+        reverb.prepare (44100.0);
+        reverb.soft = soft;
+        reverb.set (6.0f, 1.6f, 16000.0f, 120.0f, 60.0f, 1.0f);
+        const auto out = render (reverb, Signal (100000, 0.0f));
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            ASSERT_EQ (out.left[i], 0.0f) << i;
+            ASSERT_EQ (out.right[i], 0.0f) << i;
+        }
+    }
+}
+
+TEST (FdnReverb, DecayBelowATenthOfASecondActsAsATenth)
+{
+    FdnReverb shortest, tenth;
+    for (auto* r : { &shortest, &tenth })
+        r->prepare (48000.0);
+    shortest.set (0.01f, 1.0f, 9000.0f, 0.0f, 150.0f, 0.3f);
+    tenth.set (0.1f, 1.0f, 9000.0f, 0.0f, 150.0f, 0.3f);
+
+    const auto input = testing_support::noise (20000, 0.5f, 3);
+    const auto a = render (shortest, input);
+    const auto b = render (tenth, input);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+}
+
+TEST (FdnReverb, SettingsFarOutOfRangeStayFinite)
+{
+    // Sizes and depths no parameter reaches: lines far longer than their
+    // buffers or shorter than the interpolation needs.
+    for (const float size : { 0.001f, 40.0f })
+        for (const float depth : { 0.0f, 30.0f })
+        {
+            FdnReverb reverb;
+            reverb.prepare (44100.0);
+            reverb.set (20.0f, size, 16000.0f, 500.0f, 1.0f, depth);
+            const auto out = render (reverb, testing_support::noise (44100, 1.0f, 8));
+            for (size_t i = 0; i < out.left.size(); ++i)
+                ASSERT_TRUE (std::isfinite (out.left[i]) && std::abs (out.left[i]) < 100.0f) << size << " " << depth << " " << i;
+        }
+}
