@@ -1,6 +1,7 @@
 #include "core/PlainXml.h"
 
 #include "core/Base64Block.h"
+#include "core/Utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -43,52 +44,6 @@ bool startsWithIgnoringCase (const char* p, const char* lowerWord) noexcept
         const bool letter = *lowerWord >= 'a' && *lowerWord <= 'z';
         if (*p != *lowerWord && ! (letter && *p == *lowerWord - 'a' + 'A'))
             return false;
-    }
-    return true;
-}
-
-/** Well-formed UTF-8 throughout: no overlong form, surrogate or code above
-    U+10FFFF, nothing cut short. JUCE sizes a string by decoding it and then
-    copies its bytes, so any other sequence could make the two disagree. */
-bool isStrictUtf8 (const char* text) noexcept
-{
-    const auto* p = reinterpret_cast<const unsigned char*> (text);
-    const auto continues = [] (unsigned char c) { return (c & 0xc0) == 0x80; };
-
-    while (*p != 0)
-    {
-        const unsigned char c = *p;
-        if (c < 0x80)
-        {
-            ++p;
-            continue;
-        }
-
-        int extra = 0;
-        unsigned char low = 0x80, high = 0xbf;  // the allowed range of the second byte
-        if (c >= 0xc2 && c <= 0xdf)
-            extra = 1;
-        else if (c >= 0xe0 && c <= 0xef)
-        {
-            extra = 2;
-            low = c == 0xe0 ? 0xa0 : 0x80;
-            high = c == 0xed ? 0x9f : 0xbf;
-        }
-        else if (c >= 0xf0 && c <= 0xf4)
-        {
-            extra = 3;
-            low = c == 0xf0 ? 0x90 : 0x80;
-            high = c == 0xf4 ? 0x8f : 0xbf;
-        }
-        else
-            return false;
-
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= extra; ++i)
-            if (! continues (p[i]))
-                return false;
-        p += extra + 1;
     }
     return true;
 }
@@ -196,7 +151,9 @@ const char* skipAttributes (const char* p, int maxAttributes, bool& hasContent) 
 
 bool isPlainXml (const char* p, int maxDepth, int maxAttributes) noexcept
 {
-    if (p == nullptr || ! isStrictUtf8 (p))
+    // JUCE sizes a string by decoding it and then copies its bytes: on text
+    // that is not well-formed the two disagree.
+    if (p == nullptr || ! utf8::isValid (p, std::strlen (p)))
         return false;
 
     p = skipSpace (p);
