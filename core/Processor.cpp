@@ -110,16 +110,3 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     juce::ScopedNoDenormals noDenormals;
     juce::ignoreUnused (buffer);
 }
-
-void BrimletProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = params->copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void BrimletProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (params->state.getType()))
-            params->replaceState (juce::ValueTree::fromXml (*xml));
-}

@@ -57,6 +57,17 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Host state: the parameter tree alone; a product adds its own parts.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The tree step of a restore: false, changing nothing, when the block
+        is not a parameter tree of ours. */
+    bool restoreTree (const void* data, int sizeInBytes);
+
+    /** `tree` in JUCE's binary XML form; `dest` is left untouched when the tree is not valid. */
+    static void writeTree (const juce::ValueTree& tree, juce::MemoryBlock& dest);
+
     // Hooks, in slot order.
     virtual int linkKind() const { return 0; }
     virtual void keySourcePicked (const juce::String& /*name*/) {}

@@ -2,6 +2,7 @@
 // loads them: parameters as the host sees them, and audio through them.
 
 #include "core/Processor.h"
+#include "hosts/HostFormats.h"
 #include "support/TempHome.h"
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/PluginLoader.h"
@@ -10,21 +11,8 @@
 
 namespace
 {
-struct Format
-{
-    const char* name;
-    const char* bundle;
-};
-
-void PrintTo (const Format& format, std::ostream* os)
-{
-    *os << format.name;
-}
-
-const Format kFormats[] = {
-    { "VST3", BRIMLET_VST3_BUNDLE },
-    { "LV2", BRIMLET_LV2_BUNDLE },
-};
+using host_tests::Format;
+using host_tests::kFormats;
 
 class HostedPlugin : public ::testing::TestWithParam<Format>
 {
