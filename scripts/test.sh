@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Command (2): builds what is not built yet and runs the whole test suite:
-# the main build's tests (unit, integration and real-host tests), then the
-# ThreadSanitizer stress run in its own build.
+# the main build's tests (unit, integration and real-host tests), the
+# ThreadSanitizer stress run in its own build, and bounded libFuzzer runs of
+# the state restore and the preset reader (clang, address and undefined-
+# behaviour sanitizers) in a third.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -13,5 +15,10 @@ ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600 || status=1
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMLET_SANITIZE_THREAD=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
 cmake --build build-tsan --target brimlet_autorec_stress
 ctest --test-dir build-tsan -L tsan --output-on-failure --timeout 600 || status=1
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRIMLET_BUILD_FUZZERS=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
+cmake --build build-fuzz --target brimlet_fuzz_state brimlet_fuzz_preset
+ctest --test-dir build-fuzz -L fuzz -j2 --output-on-failure --timeout 1800 || status=1
 
 exit "$status"
