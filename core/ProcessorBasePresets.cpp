@@ -4,6 +4,7 @@
 #include "core/ProcessorBase.h"
 
 #include "core/AppData.h"
+#include "core/JsonFile.h"
 #include "core/PresetFile.h"
 
 #include <cmath>
@@ -130,7 +131,7 @@ juce::StringArray ProcessorBase::userPresets (const juce::String& sub) const
 
 void ProcessorBase::loadUserPreset (const juce::String& name, const juce::String& sub)
 {
-    const auto object = PresetFile::readObject (PresetFile::fileIn (userPresetDir (sub), name));
+    const auto object = JsonFile::readObject (PresetFile::fileIn (userPresetDir (sub), name));
     const auto* values = object.getDynamicObject();
     if (values == nullptr)
         return;
@@ -139,7 +140,7 @@ void ProcessorBase::loadUserPreset (const juce::String& name, const juce::String
     {
         const juce::Identifier key (param->getParameterID());
         if (values->hasProperty (key))
-            setWithGesture (*param, normalisedFromUnit (*param, PresetFile::toNumber (values->getProperty (key))));
+            setWithGesture (*param, normalisedFromUnit (*param, JsonFile::toNumber (values->getProperty (key))));
     }
 
     afterUserPresetLoaded();
@@ -193,7 +194,7 @@ bool ProcessorBase::saveUserPreset (const juce::String& name, const juce::String
 {
     const auto legal = PresetFile::legalName (name);
     const auto file = PresetFile::fileIn (userPresetDir (sub), legal);
-    if (file == juce::File() || ! PresetFile::writeObject (file, presetObject (false, only)))
+    if (file == juce::File() || ! JsonFile::writeObject (file, presetObject (false, only)))
         return false;
 
     userPreset = legal;
@@ -207,7 +208,7 @@ juce::File ProcessorBase::exportTarget (const juce::File& chosen)
 
 bool ProcessorBase::exportPreset (const juce::File& file) const
 {
-    return file != juce::File() && PresetFile::writeObject (exportTarget (file), presetObject (true, {}));
+    return file != juce::File() && JsonFile::writeObject (exportTarget (file), presetObject (true, {}));
 }
 
 juce::String ProcessorBase::exportFileName (bool french) const
@@ -227,7 +228,7 @@ ProcessorBase::PresetImport ProcessorBase::importPreset (const juce::File& file)
     using Outcome = PresetImport::Outcome;
     PresetImport result;
 
-    const auto object = PresetFile::readObject (file);
+    const auto object = JsonFile::readObject (file);
     auto* values = object.getDynamicObject();
     if (values == nullptr)
         return result;
@@ -260,7 +261,7 @@ ProcessorBase::PresetImport ProcessorBase::importPreset (const juce::File& file)
     for (int k = 2; PresetFile::fileIn (folder, name).exists(); ++k)
         name = withSuffix (base, " (" + juce::String (k) + ")");
 
-    if (! PresetFile::writeObject (PresetFile::fileIn (folder, name), object))
+    if (! JsonFile::writeObject (PresetFile::fileIn (folder, name), object))
     {
         result.outcome = Outcome::writeFailed;
         return result;

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include "core/AppData.h"
+#include "core/JsonFile.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -28,10 +29,7 @@ juce::File Settings::file()
 
 juce::var Settings::readFile()
 {
-    const auto f = file();
-    if (! f.existsAsFile())
-        return {};
-    return juce::JSON::parse (f.loadFileAsString());
+    return JsonFile::readObject (file());
 }
 
 int64_t Settings::fileTimeMs()
@@ -47,8 +45,9 @@ int Settings::theme()
     if (const char* env = nonEmptyEnv ("TARVEN_THEME"))
         return juce::jlimit (0, 4, std::atoi (env));
 
-    const auto root = readFile();
-    return juce::jlimit (0, 4, (int) root.getProperty ("theme", 0));
+    // A number is truncated, a numeric string parsed; anything else is 0.
+    const double theme = JsonFile::toNumber (readFile().getProperty ("theme", 0));
+    return (int) juce::jlimit (0.0, 4.0, theme);
 }
 
 bool Settings::french()
@@ -90,7 +89,7 @@ void Settings::set (const juce::String& key, const juce::var& value)
     obj->setProperty (key, value);
     const juce::var root (obj.get());
 
-    if (! replaceFileWithCrlfText (f, juce::JSON::toString (root)))
+    if (! JsonFile::writeObject (f, root))
         return;
 
     // The file now holds exactly what we wrote, so its language is known: keep

@@ -1,6 +1,7 @@
 #include "core/VoiceProfile.h"
 
 #include "core/AppData.h"
+#include "core/JsonFile.h"
 
 #include <cmath>
 
@@ -50,7 +51,7 @@ void VoiceProfile::save (float hz, int voicedFrames)
     obj->setProperty ("trames_voisees", voicedFrames);
     obj->setProperty ("date", juce::Time::getCurrentTime().toISO8601 (true));
 
-    (void) replaceFileWithCrlfText (f, juce::JSON::toString (juce::var (obj)));
+    (void) JsonFile::writeObject (f, juce::var (obj));
 }
 
 float VoiceProfile::readPitch()
@@ -59,9 +60,8 @@ float VoiceProfile::readPitch()
     if (! f.exists() || f.isDirectory())
         f = legacyFile();
 
-    double v = kDefaultHz;
-    if (f.existsAsFile())
-        v = (double) juce::JSON::parse (f.loadFileAsString()).getProperty ("voix_hz", (double) kDefaultHz);
+    const auto pitch = JsonFile::readObject (f).getProperty ("voix_hz", {});
+    const double v = pitch.isVoid() ? (double) kDefaultHz : JsonFile::toNumber (pitch);
 
     return (v > 50.0 && v < 1000.0) ? (float) v : kDefaultHz;
 }

@@ -3,6 +3,7 @@
 // up outside 0..1, when a refused import leaves a file behind, or when an
 // imported copy cannot be read back.
 
+#include "core/JsonFile.h"
 #include "core/PresetFile.h"
 #include "core/Processor.h"
 
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         const auto copy = pelto::PresetFile::fileIn (folder, result.name);
         require (copy.getParentDirectory() == folder, "import wrote outside the preset folder");
-        require (pelto::PresetFile::readObject (copy).getDynamicObject() != nullptr, "imported copy unreadable");
+        require (pelto::JsonFile::readObject (copy).getDynamicObject() != nullptr, "imported copy unreadable");
         require (folder.getNumberOfChildFiles (juce::File::findFiles) == filesBefore + 1, "import replaced a preset");
     }
     else

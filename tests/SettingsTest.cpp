@@ -60,6 +60,26 @@ TEST_F (SettingsFile, MissingBrokenOrDirectoryMeansDefaults)
     EXPECT_FALSE (Settings::french());
 }
 
+TEST_F (SettingsFile, HostileFilesReadAsDefaults)
+{
+    // Files anyone can edit: nesting deep enough to overflow a recursive
+    // parser, and numbers too long for its integer reader.
+    const juce::String cases[] = {
+        juce::String::repeatedString ("[", 200000),
+        "{\"theme\": 123456789012345678901234567890, \"lang\": \"fr\"}",
+        "{\"theme\": 1e9999999999999}",
+        "{\"theme\": \"1e9999999999999\"}",
+        "{\"theme\": -}",
+    };
+    for (const auto& text : cases)
+    {
+        write (text);
+        ageLanguageCheck();
+        EXPECT_EQ (Settings::theme(), 0) << text.substring (0, 60);
+        EXPECT_FALSE (Settings::french()) << text.substring (0, 60);
+    }
+}
+
 TEST_F (SettingsFile, ThemeValuesFromTheFile)
 {
     const std::pair<const char*, int> cases[] = {

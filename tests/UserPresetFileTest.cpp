@@ -1,6 +1,7 @@
 // User preset files: where they live, what a save writes, the list, what a
 // load applies, and files that are broken or named to lead elsewhere.
 
+#include "core/JsonFile.h"
 #include "core/PresetFile.h"
 #include "support/GestureCounter.h"
 #include "support/ProbedProcessor.h"
@@ -258,7 +259,7 @@ TEST_F (UserPresets, BrokenFilesLoadNothing)
     for (int i = 0; i < 4096; ++i)
         garbage.append ("\xff\xfe\x00\xd8{", 5);
     ASSERT_TRUE (folder().getChildFile ("Bytes.json").replaceWithData (garbage.getData(), garbage.getSize()));
-    const auto huge = "{\"rev_mix\": 0.9" + juce::String::repeatedString (" ", (int) pelto::PresetFile::kMaxBytes) + "}";
+    const auto huge = "{\"rev_mix\": 0.9" + juce::String::repeatedString (" ", (int) pelto::JsonFile::kMaxBytes) + "}";
     writePreset ("Huge", huge);
     ASSERT_TRUE (folder().getChildFile ("Folder.json").createDirectory());
 

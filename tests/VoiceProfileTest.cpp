@@ -54,12 +54,17 @@ TEST_F (VoiceProfileFile, PitchWindow)
         { R"({"voix_hz": 999.5})", 999.5f }, { R"({"voix_hz": 50})", 196.6f },
         { R"({"voix_hz": 50.5})", 50.5f },   { "not json", 196.6f },
         { R"({"other": 1})", 196.6f },       { R"([250])", 196.6f },
+        { R"({"voix_hz": "250"})", 250.0f }, { R"({"voix_hz": 1e99999999999})", 196.6f },
+        { R"({"voix_hz": 2500000000000000000000000})", 196.6f },
     };
     for (const auto& [text, expected] : cases)
     {
         writeCurrent (text);
         EXPECT_FLOAT_EQ (VoiceProfile::readPitch(), expected) << text;
     }
+
+    writeCurrent (juce::String::repeatedString ("{\"a\":", 100000));
+    EXPECT_FLOAT_EQ (VoiceProfile::readPitch(), 196.6f) << "deep nesting";
 }
 
 TEST_F (VoiceProfileFile, LegacyFileOnlyWhenCurrentIsMissing)
