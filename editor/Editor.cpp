@@ -1,7 +1,7 @@
 #include "editor/Editor.h"
 
 BrimletEditor::BrimletEditor (BrimletProcessor& owner)
-    : juce::AudioProcessorEditor (owner), proc (owner)
+    : juce::AudioProcessorEditor (owner)
 {
     setSize (720, 420);
 }
