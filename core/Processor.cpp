@@ -97,20 +97,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrimletProcessor::layout()
     return l;
 }
 
-void BrimletProcessor::prepareToPlay (double sampleRate_, int maximumExpectedSamplesPerBlock)
-{
-    sr = sampleRate_;
-    sampleRate = sampleRate_;
-    chunk = juce::jmax (maximumExpectedSamplesPerBlock, 4096);
-    setLatencySamples (0);
-}
-
-void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    juce::ignoreUnused (buffer);
-}
-
 void BrimletProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = params->copyState().createXml())

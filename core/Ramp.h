@@ -58,6 +58,14 @@ struct Ramp
 
     bool ramping() const noexcept { return countdown > 0; }
 
+    /** Whether a value just taken still counts: the ramp is moving, or the value is above 1e-5. */
+    bool audible (float value) const noexcept { return countdown > 0 || value > kQuietest; }
+
+    /** Settled at or below 1e-5: whatever it scales may stand still. */
+    bool silent() const noexcept { return countdown <= 0 && ! (target > kQuietest); }
+
+    static constexpr float kQuietest = 1.0e-5f;
+
     static bool approximatelyEqual (float a, float b) noexcept
     {
         const float diff = std::abs (a - b);
