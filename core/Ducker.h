@@ -34,29 +34,79 @@ struct Ducker
     /** The gain for one sample, given the detector input |x|. */
     float step (float level) noexcept
     {
-        using namespace pelto::vox;
+        gain = gainFor (follow (level));
+        return gain;
+    }
 
+    /** The gains for a block of detector inputs, the same as `step` on each in
+        turn. `gains` may be `levels` itself. The envelope runs sample by
+        sample, the level conversions four samples at a time. */
+    void process (const float* levels, float* gains, int count) noexcept
+    {
+        if (count <= 0)
+            return;
+
+        if (holdSamples >= 1)
+            for (int j = 0; j < count; ++j)
+                gains[j] = follow (levels[j]);
+        else
+            for (int j = 0; j < count; ++j)
+                gains[j] = followWithoutHold (levels[j]);
+
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            pelto::vox::lanes::Float4 e;
+            pelto::vox::lanes::load (e, gains + j);
+            pelto::vox::lanes::store (gains + j, gainFor (e));
+        }
+        for (; j < count; ++j)
+            gains[j] = gainFor (gains[j]);
+        gain = gains[count - 1];
+    }
+
+private:
+    /** Advances the envelope by one detector input and returns it. */
+    float follow (float level) noexcept
+    {
         if (holdSamples >= 1)
         {
             if (thresholdDb != thresholdSeen)
             {
                 thresholdSeen = thresholdDb;
-                thresholdLin = fastDbToGain (thresholdDb);
+                thresholdLin = pelto::vox::fastDbToGain (thresholdDb);
             }
             if (level > thresholdLin)
                 holdCount = holdSamples;
         }
+        return followWithoutHold (level);
+    }
 
+    float followWithoutHold (float level) noexcept
+    {
         if (level > env)
             env = level + (env - level) * attack;
         else if (holdCount > 0)
             --holdCount;
         else
             env = level + (env - level) * release;
+        return env;
+    }
 
-        const float over = (fastGainToDb (std::abs (env) + 1.0e-9f) - thresholdDb) * 0.8f;
-        const float reduction = over < 0.0f ? 0.0f : (over < depthDb ? over : depthDb);
-        gain = fastDbToGain (-reduction);
-        return gain;
+    /** The gain for an envelope value (or four), written once for both. */
+    template <typename Value>
+    Value gainFor (Value envelope) const noexcept
+    {
+        using namespace pelto::vox;
+        const Value over = (fastGainToDb (magnitude (envelope) + 1.0e-9f) - thresholdDb) * 0.8f;
+        const Value reduction = over < 0.0f ? Value {} : (over < depthDb ? over : Value {} + depthDb);
+        return fastDbToGain (-reduction);
+    }
+
+    static float magnitude (float v) noexcept { return std::abs (v); }
+    static pelto::vox::lanes::Float4 magnitude (pelto::vox::lanes::Float4 v) noexcept
+    {
+        using namespace pelto::vox::lanes;
+        return bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "core/vox/FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -35,52 +36,98 @@ void Leveller::prepare (double rate) noexcept
 void Leveller::process (float* left, float* right, int count) noexcept
 {
     using namespace pelto::vox;
+    using lanes::Float4;
 
     const float halfKnee = 0.5f * kneeDb;
     const float kneeScale = 1.0f / (2.0f * kneeDb);
     const float releaseSpan = releaseSlow - releaseFast;
 
-    for (int j = 0; j < count; ++j)
+    // A piece at a time: the detector and the reduction run sample by sample,
+    // their level conversions four samples at a time in between.
+    constexpr int kPiece = 64;
+    alignas (16) float mid[kPiece];
+    alignas (16) float level[kPiece];
+
+    for (int start = 0; start < count; start += kPiece)
     {
-        const float a = std::abs (0.5f * (left[j] + right[j]));
+        const int n = std::min (kPiece, count - start);
+        float* const l = left + start;
+        float* const r = right + start;
 
-        if (a >= env)
+        for (int j = 0; j < n; ++j)
         {
-            env = a;
-            holdCount = holdSamples;
-        }
-        else if (holdCount > 0)
-        {
-            --holdCount;
-        }
-        else
-        {
-            env = a + (env - a) * envRelease;
-        }
+            const float a = std::abs (0.5f * (l[j] + r[j]));
+            mid[j] = a;
 
-        // Measured as if the present reduction were already applied.
-        const float over = fastGainToDb (std::abs (env) + 1.0e-9f) - reduction - thresholdDb;
-        float knee = 0.0f;
-        if (over >= halfKnee)
-            knee = over;
-        else if (over > -halfKnee)
-            knee = (over + halfKnee) * (over + halfKnee) * kneeScale;
-
-        const float wanted = knee * amount;
-        const float target = wanted < maxReduction ? wanted : maxReduction;
-
-        float coefficient = attack;
-        if (! (target > reduction))
-        {
-            const float share = avgReduction / 10.0f;
-            coefficient = releaseFast + releaseSpan * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+            if (a >= env)
+            {
+                env = a;
+                holdCount = holdSamples;
+            }
+            else if (holdCount > 0)
+            {
+                --holdCount;
+            }
+            else
+            {
+                env = a + (env - a) * envRelease;
+            }
+            level[j] = std::abs (env) + 1.0e-9f;
         }
 
-        reduction = target + (reduction - target) * coefficient;
-        avgReduction = reduction + (avgReduction - reduction) * avgCoef;
+        int j = 0;
+        for (; j + 4 <= n; j += 4)
+        {
+            Float4 v;
+            lanes::load (v, level + j);
+            lanes::store (level + j, fastGainToDb (v));
+        }
+        for (; j < n; ++j)
+            level[j] = fastGainToDb (level[j]);
 
-        const float factor = a > 1.0e-9f ? fastDbToGain (-reduction) * makeup : 1.0f;
-        left[j] *= factor;
-        right[j] *= factor;
+        // Measured as if the present reduction were already applied; `level`
+        // then holds the reduction of each sample.
+        for (j = 0; j < n; ++j)
+        {
+            const float over = level[j] - reduction - thresholdDb;
+            float knee = 0.0f;
+            if (over >= halfKnee)
+                knee = over;
+            else if (over > -halfKnee)
+                knee = (over + halfKnee) * (over + halfKnee) * kneeScale;
+
+            const float wanted = knee * amount;
+            const float target = wanted < maxReduction ? wanted : maxReduction;
+
+            float coefficient = attack;
+            if (! (target > reduction))
+            {
+                const float share = avgReduction / 10.0f;
+                coefficient = releaseFast + releaseSpan * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+            }
+
+            reduction = target + (reduction - target) * coefficient;
+            avgReduction = reduction + (avgReduction - reduction) * avgCoef;
+            level[j] = reduction;
+        }
+
+        j = 0;
+        for (; j + 4 <= n; j += 4)
+        {
+            Float4 reductions, a, ls, rs;
+            lanes::load (reductions, level + j);
+            lanes::load (a, mid + j);
+            lanes::load (ls, l + j);
+            lanes::load (rs, r + j);
+            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-reductions) * makeup : Float4 {} + 1.0f;
+            lanes::store (l + j, ls * factor);
+            lanes::store (r + j, rs * factor);
+        }
+        for (; j < n; ++j)
+        {
+            const float factor = mid[j] > 1.0e-9f ? fastDbToGain (-level[j]) * makeup : 1.0f;
+            l[j] *= factor;
+            r[j] *= factor;
+        }
     }
 }

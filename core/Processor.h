@@ -99,8 +99,16 @@ private:
     float clearNow = 0.0f;
     float spaceWidthNow = 1.0f;
 
-    /** The main reverb's output pair and its level for each sample of a chunk. */
-    juce::AudioBuffer<float> mainReverb;
+    /** Per sample of a chunk: the main reverb's output pair and its level, and duck gains. */
+    juce::AudioBuffer<float> scratch;
+    enum ScratchChannel
+    {
+        mainLeft,
+        mainRight,
+        mainLevel,
+        duckGains,
+        scratchChannels
+    };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimletProcessor)
 };

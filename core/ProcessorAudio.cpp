@@ -3,6 +3,7 @@
 #include "core/Processor.h"
 
 #include "core/vox/FastMath.h"
+#include "core/vox/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
         ramp->reset (sr, 0.05);
 
     work.setSize (5, chunk);
-    mainReverb.setSize (3, chunk);
+    scratch.setSize (scratchChannels, chunk);
 
     // Not a number compares unequal to everything: the first block runs the
     // settings pass again, so changes made before playback are never missed.
@@ -377,69 +378,76 @@ void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
     reportSound (blockPeakOut);
 }
 
-void BrimletProcessor::runReverbs (int count) noexcept
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
 {
     const float* const send = work.getReadPointer (4);
     float* const sumL = work.getWritePointer (0);
     float* const sumR = work.getWritePointer (1);
-    float* const mainL = mainReverb.getWritePointer (0);
-    float* const mainR = mainReverb.getWritePointer (1);
-    float* const mainLevel = mainReverb.getWritePointer (2);
+    float* const mainL = scratch.getWritePointer (mainLeft);
+    float* const mainR = scratch.getWritePointer (mainRight);
+    float* const level = scratch.getWritePointer (mainLevel);
+    float* const gains = scratch.getWritePointer (duckGains);
 
-    // The main reverb, and its level for each sample.
-    if (revMixGain.silent())
+    // The main reverb runs while its level is audible, each reverb a whole
+    // chunk at a time; after its fade out it stands still.
+    const int mainRuns = revMixGain.audibleCount (count);
+    for (int j = 0; j < mainRuns; ++j)
     {
-        std::fill (mainL, mainL + count, 0.0f);
-        std::fill (mainR, mainR + count, 0.0f);
-        std::fill (mainLevel, mainLevel + count, revMixGain.next());
+        level[j] = revMixGain.next();
+        reverb.process (send[j], mainL[j], mainR[j]);
     }
-    else
+    for (int j = mainRuns; j < count; ++j)
     {
-        for (int j = 0; j < count; ++j)
-        {
-            const float r = revMixGain.next();
-            mainLevel[j] = r;
-            if (revMixGain.audible (r))
-                reverb.process (send[j], mainL[j], mainR[j]);
-            else
-                mainL[j] = mainR[j] = 0.0f;
-        }
+        level[j] = revMixGain.next();
+        mainL[j] = mainR[j] = 0.0f;
     }
 
-    // The layers, each a whole chunk at a time, sent in proportion to the main level.
+    // The layers, sent in proportion to the main level.
     std::fill (sumL, sumL + count, 0.0f);
     std::fill (sumR, sumR + count, 0.0f);
     for (size_t k = 0; k < 4; ++k)
     {
         auto& gain = layerGain[k];
-        if (gain.silent())
-            continue;
-
-        for (int j = 0; j < count; ++j)
+        const int runs = gain.audibleCount (count);
+        for (int j = 0; j < runs; ++j)
         {
-            const float level = gain.next();
-            if (! gain.audible (level))
-                continue;
-
+            const float layerLevel = gain.next();
             float l, r;
             layer[k].process (send[j], l, r);
-            const float layerSend = std::min (mainLevel[j] / 0.31f, 1.5f);
-            sumL[j] += l * level * layerSend;
-            sumR[j] += r * level * layerSend;
+            const float layerSend = std::min (level[j] / 0.31f, 1.5f);
+            sumL[j] += l * layerLevel * layerSend;
+            sumR[j] += r * layerLevel * layerSend;
         }
+        gain.skip (count - runs);
     }
 
     // One ducker for the main reverb and the layers; with "up front" the
     // layers duck less and sit 30 % louder.
-    const bool ducks = revDuck.depthDb > 0.01f;
-    for (int j = 0; j < count; ++j)
+    if (revDuck.depthDb > 0.01f)
     {
-        const float g = ducks ? revDuck.step (std::abs (send[j])) : 1.0f;
-        const float h = frontNow ? ((g - 1.0f) * 0.6f * clearNow + 1.0f) * 1.3f : g;
-        const float mainShare = g * mainLevel[j] * 3.5f;
-        sumL[j] = h * 1.6f * sumL[j] + mainShare * mainL[j];
-        sumR[j] = h * 1.6f * sumR[j] + mainShare * mainR[j];
+        for (int j = 0; j < count; ++j)
+            gains[j] = std::abs (send[j]);
+        revDuck.process (gains, gains, count);
     }
+    else
+    {
+        std::fill (gains, gains + count, 1.0f);
+    }
+
+    const auto combine = [&] (auto layerDuck) {
+        for (int j = 0; j < count; ++j)
+        {
+            const float g = gains[j];
+            const float h = layerDuck (g);
+            const float mainShare = g * level[j] * 3.5f;
+            sumL[j] = h * 1.6f * sumL[j] + mainShare * mainL[j];
+            sumR[j] = h * 1.6f * sumR[j] + mainShare * mainR[j];
+        }
+    };
+    if (frontNow)
+        combine ([clear = clearNow] (float g) { return ((g - 1.0f) * 0.6f * clear + 1.0f) * 1.3f; });
+    else
+        combine ([] (float g) { return g; });
 }
 
 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept

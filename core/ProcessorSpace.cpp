@@ -4,6 +4,7 @@
 #include "core/Processor.h"
 
 #include "core/vox/FastMath.h"
+#include "core/vox/Lanes.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ void BrimletProcessor::setSpaceLevelTarget() noexcept
     spaceGain.setTarget (pelto::vox::fastDbToGain (db) / 0.78f);
 }
 
-void BrimletProcessor::runSpace (int count) noexcept
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runSpace (int count) noexcept
 {
     float* const left = work.getWritePointer (2);
     float* const right = work.getWritePointer (3);
@@ -38,20 +39,23 @@ void BrimletProcessor::runSpace (int count) noexcept
     }
 
     const float* const send = work.getReadPointer (4);
+    for (int j = 0; j < count; ++j)
+    {
+        const float y = spacePeak.process (spaceHp[1].process (spaceHp[0].process (send[j])));
+        space.process (y, left[j], right[j]);
+    }
+
+    float* const gains = scratch.getWritePointer (duckGains);
+    for (int j = 0; j < count; ++j)
+        gains[j] = std::abs (send[j]);
+    spaceDuck.process (gains, gains, count);
+
+    // Mid and side: width 1 keeps the image, 0 makes it mono, 1.5 widens it.
     const float width = spaceWidthNow;
     for (int j = 0; j < count; ++j)
     {
-        const float x = send[j];
-        const float y = spacePeak.process (spaceHp[1].process (spaceHp[0].process (x)));
-
-        float reverbL, reverbR;
-        space.process (y, reverbL, reverbR);
-
-        const float g = spaceDuck.step (std::abs (x));
-        const float l = spaceLp[1].process (spaceLp[0].process (g * reverbL));
-        const float r = spaceLp[3].process (spaceLp[2].process (g * reverbR));
-
-        // Mid and side: width 1 keeps the image, 0 makes it mono, 1.5 widens it.
+        const float l = spaceLp[1].process (spaceLp[0].process (gains[j] * left[j]));
+        const float r = spaceLp[3].process (spaceLp[2].process (gains[j] * right[j]));
         const float mid = 0.5f * (l + r);
         const float side = 0.5f * (l - r) * width;
         left[j] = mid + side;

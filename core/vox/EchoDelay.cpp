@@ -1,5 +1,7 @@
 #include "core/vox/EchoDelay.h"
 
+#include "core/vox/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +57,10 @@ float EchoDelay::levelForFeedback (float feedback) noexcept
     return c < 0.4f ? 0.4f : std::min (c, 1.05f);
 }
 
-float EchoDelay::readBack (const pelto::Delay& line, double distance) noexcept
+namespace
+{
+/** Four-point Catmull-Rom read `distance` samples behind the write index. */
+[[gnu::always_inline]] inline float readBehind (const pelto::Delay& line, double distance) noexcept
 {
     // The position write - distance split into a whole index and a fraction,
     // without losing the fraction to the size of the index.
@@ -72,46 +77,57 @@ float EchoDelay::readBack (const pelto::Delay& line, double distance) noexcept
     const float a = line.at (i - 1), b = line.at (i), c = line.at (i + 1), e = line.at (i + 2);
     return b + t * (0.5f * (c - a) + t * (a - 2.5f * b + 2.0f * c - 0.5f * e + t * (1.5f * (b - c) + 0.5f * (e - a))));
 }
+} // namespace
 
-void EchoDelay::process (const float* send, float* outLeft, float* outRight, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft, float* outRight, int count) noexcept
 {
-    if (! level.ramping() && ! (level.target > 1.0e-5f))
-        return;   // the level stays at 0 for the whole block
+    // While the level is 0 the echo stands still; it stops at the sample its
+    // fade out ends on.
+    const int audible = level.audibleCount (count);
 
     const auto longest = (double) (left.mask() - 8);
     const float leftShare = 0.5f + 0.5f * spread;
     const float rightShare = 0.5f - 0.5f * spread;
 
-    for (int j = 0; j < count; ++j)
+    constexpr int kPiece = 64;
+    alignas (16) float gains[kPiece];
+
+    for (int start = 0; start < audible; start += kPiece)
     {
-        const float v = level.next();
-        if (! level.ramping() && ! (v > 1.0e-5f))
-            continue;
+        const int n = std::min (kPiece, audible - start);
+        const float* const x = send + start;
+        for (int j = 0; j < n; ++j)
+            gains[j] = std::abs (x[j]);
+        duck.process (gains, gains, n);
 
-        const float x = send[j];
-        delay = targetDelay + (delay - targetDelay) * glide;
-
-        double leftTime = delay, rightTime = delay;
-        if (width > 0.0f || widthNow > 1.0e-6)
+        for (int j = 0; j < n; ++j)
         {
-            widthNow = width + (widthNow - width) * glide;
-            const double offset = delay * widthNow * 0.02;
-            leftTime = std::min (delay + offset, longest);
-            rightTime = std::max (delay - offset, 8.0);
-        }
-        else
-        {
-            widthNow = 0.0;
-        }
+            const float v = level.next();
+            delay = targetDelay + (delay - targetDelay) * glide;
 
-        const float tapL = readBack (left, leftTime);
-        const float tapR = readBack (right, rightTime);
-        left.write (lpL.process (hpL.process (feedback * tapR + x * leftShare)));
-        right.write (lpR.process (hpR.process (feedback * tapL + x * rightShare)));
+            double leftTime = delay, rightTime = delay;
+            if (width > 0.0f || widthNow > 1.0e-6)
+            {
+                widthNow = width + (widthNow - width) * glide;
+                const double offset = delay * widthNow * 0.02;
+                leftTime = std::min (delay + offset, longest);
+                rightTime = std::max (delay - offset, 8.0);
+            }
+            else
+            {
+                widthNow = 0.0;
+            }
 
-        const float g = duck.step (std::abs (x)) * v * 3.0f;
-        outLeft[j] += tapL * g;
-        outRight[j] += tapR * g;
+            const float tapL = readBehind (left, leftTime);
+            const float tapR = readBehind (right, rightTime);
+            left.write (lpL.process (hpL.process (feedback * tapR + x[j] * leftShare)));
+            right.write (lpR.process (hpR.process (feedback * tapL + x[j] * rightShare)));
+
+            const float g = gains[j] * v * 3.0f;
+            outLeft[start + j] += tapL * g;
+            outRight[start + j] += tapR * g;
+        }
     }
+    level.skip (count - audible);
 }
 } // namespace pelto::vox

@@ -58,9 +58,5 @@ public:
     float width = 0.0f;            // stereo offset of the two times, 0..1
     double widthNow = 0.0;         // width after its glide
     Ramp level;                    // echo level after the level law
-
-private:
-    /** Four-point Catmull-Rom read `distance` samples behind the write index. */
-    static float readBack (const pelto::Delay& line, double distance) noexcept;
 };
 } // namespace pelto::vox

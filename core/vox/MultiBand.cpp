@@ -10,8 +10,6 @@ namespace pelto::vox
 {
 namespace
 {
-using Type = juce::dsp::LinkwitzRileyFilterType;
-
 // The split at 730 Hz; on each side an all-pass matching the split the other
 // side meets; then the splits at 127 and 5,500 Hz. A split's low-pass and
 // high-pass outputs come from one filter (they sum to its all-pass), and the
@@ -25,16 +23,7 @@ enum Crossover
     split5500
 };
 
-struct CrossoverDesign
-{
-    Type type;
-    float frequency;
-};
-
-constexpr CrossoverDesign kDesigns[MultiBand::kCrossovers] = {
-    { Type::lowpass, 730.0f }, { Type::allpass, 5500.0f }, { Type::allpass, 127.0f },
-    { Type::lowpass, 127.0f }, { Type::lowpass, 5500.0f },
-};
+constexpr float kFrequencies[MultiBand::kCrossovers] = { 730.0f, 5500.0f, 127.0f, 127.0f, 5500.0f };
 
 float poleForMs (double sampleRate, float ms) noexcept
 {
@@ -63,15 +52,9 @@ void MultiBand::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, 1, 1 };
+    // Kept below Nyquist so very low rates still give stable filters.
     for (size_t k = 0; k < crossovers.size(); ++k)
-    {
-        auto& filter = crossovers[k];
-        filter.prepare (spec);
-        filter.setType (kDesigns[k].type);
-        // Kept below Nyquist so very low rates still give stable filters.
-        filter.setCutoffFrequency (std::min (kDesigns[k].frequency, (float) (0.49 * sampleRate)));
-    }
+        crossovers[k].prepare (sampleRate, std::min (kFrequencies[k], (float) (0.49 * sampleRate)));
     prepared = true;
 
     for (int b = 0; b < kBands; ++b)
@@ -95,11 +78,11 @@ void MultiBand::setBand (int index, float thresholdDb, float attackMs, float rel
 
 MultiBand::Band MultiBand::band (int index) const noexcept
 {
-    const auto i = (size_t) juce::jlimit (0, kBands - 1, index);
+    const auto i = (size_t) std::clamp (index, 0, kBands - 1);
     return { thresholds[i], ranges[i], attacks[i], releases[i], makeups[i], ratios[i], envelopes[i], reductions[i] };
 }
 
-void MultiBand::process (float* samples, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void MultiBand::process (float* samples, int count) noexcept
 {
     using namespace lanes;
 
@@ -107,9 +90,12 @@ void MultiBand::process (float* samples, int count) noexcept
         return;
 
     // A piece at a time: first the band split of every sample, then the
-    // detectors, so neither waits on the other's arithmetic.
+    // detectors, so neither waits on the other's arithmetic. The split runs
+    // in two passes, the first split alone and then the two sides side by
+    // side, so each pass has independent recursions to overlap.
     constexpr int kPiece = 64;
     alignas (16) float split[kPiece][kBands];
+    float lows[kPiece], highs[kPiece];
     auto& f = crossovers;
 
     for (int start = 0; start < count; start += kPiece)
@@ -118,13 +104,11 @@ void MultiBand::process (float* samples, int count) noexcept
         float* const x = samples + start;
 
         for (int i = 0; i < n; ++i)
+            f[split730].split (x[i], lows[i], highs[i]);
+        for (int i = 0; i < n; ++i)
         {
-            float low, high;
-            f[split730].processSample (0, x[i], low, high);
-            const float lowAligned = f[align5500].processSample (0, low);
-            const float highAligned = f[align127].processSample (0, high);
-            f[split127].processSample (0, lowAligned, split[i][0], split[i][1]);
-            f[split5500].processSample (0, highAligned, split[i][2], split[i][3]);
+            f[split127].split (f[align5500].allPass (lows[i]), split[i][0], split[i][1]);
+            f[split5500].split (f[align127].allPass (highs[i]), split[i][2], split[i][3]);
         }
 
         Float4 envelope, attack, release, threshold, slope, range, makeup, reduction {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "core/vox/LinkwitzRiley.h"
 
 #include <array>
 
@@ -57,7 +57,7 @@ private:
     alignas (16) float envelopes[kBands];
     alignas (16) float reductions[kBands];
 
-    std::array<juce::dsp::LinkwitzRileyFilter<float>, kCrossovers> crossovers;
+    std::array<LinkwitzRiley, kCrossovers> crossovers;
     double sampleRate = 44100.0;
     bool prepared = false;
 };
