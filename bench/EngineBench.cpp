@@ -21,7 +21,7 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kSeconds = 60;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr const char* kPeerBundle = "/usr/lib/lv2/DragonflyHallReverb.lv2";
 
 juce::AudioBuffer<float> voiceInput()
@@ -148,17 +148,27 @@ const bench::Register engine ("engine", [] {
     for (const auto& r : results)
         printSpeed (r);
 
-    const auto find = [&results] (const std::string& name) {
-        for (const auto& r : results)
-            if (r.name == name)
-                return r.nsPerUnit;
-        return 0.0;
-    };
-    if (const double peerNs = find ("Dragonfly Hall Reverb through LV2"); peerNs > 0.0)
+    // The median, and the fastest run, which other work on the machine can only slow down.
+    for (const bool fastest : { false, true })
     {
-        if (const double lv2 = find ("Brimlet through LV2"); lv2 > 0.0)
-            std::printf ("engine: Brimlet / Dragonfly Hall, both through LV2: %.3f\n", lv2 / peerNs);
-        std::printf ("engine: Brimlet in process / Dragonfly Hall through LV2: %.3f\n", find ("Brimlet in process") / peerNs);
+        const auto find = [&contenders, fastest] (const std::string& name) {
+            for (const auto& c : contenders)
+                if (c.name == name)
+                    return fastest ? *std::min_element (c.ns.begin(), c.ns.end()) : median (c.ns);
+            return 0.0;
+        };
+        const char* const which = fastest ? "fastest runs" : "medians";
+        if (const double peerNs = find ("Dragonfly Hall Reverb through LV2"); peerNs > 0.0)
+        {
+            if (const double lv2 = find ("Brimlet through LV2"); lv2 > 0.0)
+                std::printf ("engine: Brimlet / Dragonfly Hall, both through LV2 (%s): %.3f\n", which, lv2 / peerNs);
+            std::printf ("engine: Brimlet in process / Dragonfly Hall through LV2 (%s): %.3f\n", which,
+                         find ("Brimlet in process") / peerNs);
+        }
+        if (fastest)
+            for (const auto& c : contenders)
+                std::printf ("engine: %-40s fastest run %8.1f ns per stereo frame\n", c.name.c_str(),
+                             *std::min_element (c.ns.begin(), c.ns.end()));
     }
     return results;
 });

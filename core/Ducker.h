@@ -41,17 +41,20 @@ struct Ducker
     /** The gains for a block of detector inputs, the same as `step` on each in
         turn. `gains` may be `levels` itself. The envelope runs sample by
         sample, the level conversions four samples at a time. */
-    void process (const float* levels, float* gains, int count) noexcept
+    [[gnu::always_inline]] void process (const float* levels, float* gains, int count) noexcept
     {
         if (count <= 0)
             return;
 
+        // On a copy, so the detector stays in registers while the gains are stored.
+        Ducker working = *this;
         if (holdSamples >= 1)
             for (int j = 0; j < count; ++j)
-                gains[j] = follow (levels[j]);
+                gains[j] = working.follow (levels[j]);
         else
             for (int j = 0; j < count; ++j)
-                gains[j] = followWithoutHold (levels[j]);
+                gains[j] = working.followWithoutHold (levels[j]);
+        *this = working;
 
         int j = 0;
         for (; j + 4 <= count; j += 4)

@@ -33,7 +33,7 @@ void Leveller::prepare (double rate) noexcept
     maxReduction = 1.0e9f;
 }
 
-void Leveller::process (float* left, float* right, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept
 {
     using namespace pelto::vox;
     using lanes::Float4;

@@ -450,7 +450,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
         combine ([] (float g) { return g; });
 }
 
-void BrimletProcessor::mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
     float* const outL = buffer.getWritePointer (0, start);
     float* const outR = buffer.getWritePointer (1, start);
@@ -493,7 +493,7 @@ void BrimletProcessor::mixAndBypass (juce::AudioBuffer<float>& buffer, int start
     }
 }
 
-void BrimletProcessor::measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
     const double window = std::max (scopeWindowPpq(), 0.25);
     scopeWindow = window;

@@ -21,19 +21,6 @@ size_t at (double seconds)
     return (size_t) (seconds * kRate);
 }
 
-/** The effects' part of an output: what is left once the dry voice, times the output gain, is taken away. */
-Stereo wetPart (const EngineRig& rig, const Stereo& out, const Signal& dry)
-{
-    const float og = rig.proc.outGain.target;
-    Stereo wet { Signal (dry.size()), Signal (dry.size()) };
-    for (size_t i = 0; i < dry.size(); ++i)
-    {
-        wet.left[i] = out.left[i] - og * dry[i];
-        wet.right[i] = out.right[i] - og * dry[i];
-    }
-    return wet;
-}
-
 double level (const Stereo& s, double from, double to)
 {
     const double l = testing_support::rms (s.left, at (from), at (to));
@@ -55,7 +42,7 @@ Stereo reverbOnVoice (bool ducking)
 
     auto input = testing_support::voiceLike (kRate, (int) at (2.0), 3);
     input.resize (at (6.0), 0.0f);
-    return wetPart (rig, rig.run (input), input);
+    return rig.wetPart (rig.run (input), input);
 }
 } // namespace
 
@@ -120,8 +107,8 @@ TEST_P (SwitchedOff, FadesOutIn50MsThenStandsStillUntilSwitchedOn)
     }
 
     switched.set (effect + "_on", 0.0f);
-    const auto still = wetPart (kept, kept.run (silence), silence);
-    const auto fading = wetPart (switched, switched.run (silence), silence);
+    const auto still = kept.wetPart (kept.run (silence), silence);
+    const auto fading = switched.wetPart (switched.run (silence), silence);
 
     // 50 ms of fade, every 5 ms window below the one before, relative to the
     // effect left on, then nothing at all.
@@ -146,7 +133,7 @@ TEST_P (SwitchedOff, FadesOutIn50MsThenStandsStillUntilSwitchedOn)
     // where it stopped, as if the second had not passed: once faded in, it is
     // the other processor's output from the end of the fade on.
     switched.set (effect + "_on", 1.0f);
-    const auto resumed = wetPart (switched, switched.run (silence), silence);
+    const auto resumed = switched.wetPart (switched.run (silence), silence);
     const auto compare = [&] (size_t offset) {
         double worst = 0.0;
         for (size_t j = 2 * fade; j < 2 * fade + 4410; ++j)

@@ -25,15 +25,7 @@ Stereo spaceOf (EngineRig& rig, float level, float widthPercent)
     rig.prepare();
 
     const auto voice = testing_support::voiceLike (kRate, (int) (3.0 * kRate), 7);
-    const auto out = rig.run (voice);
-    const float og = rig.proc.outGain.target;
-    Stereo space { Signal (voice.size()), Signal (voice.size()) };
-    for (size_t i = 0; i < voice.size(); ++i)
-    {
-        space.left[i] = out.left[i] - og * voice[i];
-        space.right[i] = out.right[i] - og * voice[i];
-    }
-    return space;
+    return rig.wetPart (rig.run (voice), voice);
 }
 
 Stereo spaceOf (float level, float widthPercent)

@@ -92,6 +92,11 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
     constexpr int kPiece = 64;
     alignas (16) float gains[kPiece];
 
+    // The filters and the level on copies, so their states stay in registers
+    // while the lines are written.
+    auto hl = hpL, ll = lpL, hr = hpR, lr = lpR;
+    auto levelNow = level;
+
     for (int start = 0; start < audible; start += kPiece)
     {
         const int n = std::min (kPiece, audible - start);
@@ -102,7 +107,7 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
 
         for (int j = 0; j < n; ++j)
         {
-            const float v = level.next();
+            const float v = levelNow.next();
             delay = targetDelay + (delay - targetDelay) * glide;
 
             double leftTime = delay, rightTime = delay;
@@ -120,14 +125,19 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
 
             const float tapL = readBehind (left, leftTime);
             const float tapR = readBehind (right, rightTime);
-            left.write (lpL.process (hpL.process (feedback * tapR + x[j] * leftShare)));
-            right.write (lpR.process (hpR.process (feedback * tapL + x[j] * rightShare)));
+            left.write (ll.process (hl.process (feedback * tapR + x[j] * leftShare)));
+            right.write (lr.process (hr.process (feedback * tapL + x[j] * rightShare)));
 
             const float g = gains[j] * v * 3.0f;
             outLeft[start + j] += tapL * g;
             outRight[start + j] += tapR * g;
         }
     }
+    hpL = hl;
+    lpL = ll;
+    hpR = hr;
+    lpR = lr;
+    level = levelNow;
     level.skip (count - audible);
 }
 } // namespace pelto::vox

@@ -41,6 +41,18 @@ Stereo EngineRig::run (const Signal& left, const Signal& right)
     return out;
 }
 
+Stereo EngineRig::wetPart (const Stereo& out, const Signal& dry) const
+{
+    const float og = proc.outGain.target;
+    Stereo wet { Signal (dry.size()), Signal (dry.size()) };
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        wet.left[i] = out.left[i] - og * dry[i];
+        wet.right[i] = out.right[i] - og * dry[i];
+    }
+    return wet;
+}
+
 long firstAbove (const Signal& s, float threshold, size_t from)
 {
     for (size_t i = from; i < s.size(); ++i)

@@ -34,6 +34,10 @@ public:
     /** `count` samples of silence through the processor. */
     Stereo runSilence (int count) { return run (Signal ((size_t) count, 0.0f)); }
 
+    /** The effects' part of an output for a mono input: what is left once the
+        dry voice, times the output gain, is taken away. */
+    Stereo wetPart (const Stereo& out, const Signal& dry) const;
+
     TempHome home;
     ProbedProcessor proc;
     double rate;
