@@ -2,6 +2,7 @@
 
 #include "core/vox/FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -56,15 +57,12 @@ struct Ducker
                 gains[j] = working.followWithoutHold (levels[j]);
         *this = working;
 
-        int j = 0;
-        for (; j + 4 <= count; j += 4)
+        using namespace pelto::vox::lanes;
+        for (int j = 0; j < count; j += 4)
         {
-            pelto::vox::lanes::Float4 e;
-            pelto::vox::lanes::load (e, gains + j);
-            pelto::vox::lanes::store (gains + j, gainFor (e));
+            const int n = std::min (4, count - j);
+            storeFirst (gains + j, gainFor (loadFirst (gains + j, n)), n);
         }
-        for (; j < count; ++j)
-            gains[j] = gainFor (gains[j]);
         gain = gains[count - 1];
     }
 

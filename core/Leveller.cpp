@@ -75,19 +75,15 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
             level[j] = std::abs (env) + 1.0e-9f;
         }
 
-        int j = 0;
-        for (; j + 4 <= n; j += 4)
+        for (int j = 0; j < n; j += 4)
         {
-            Float4 v;
-            lanes::load (v, level + j);
-            lanes::store (level + j, fastGainToDb (v));
+            const int k = std::min (4, n - j);
+            lanes::storeFirst (level + j, fastGainToDb (lanes::loadFirst (level + j, k)), k);
         }
-        for (; j < n; ++j)
-            level[j] = fastGainToDb (level[j]);
 
         // Measured as if the present reduction were already applied; `level`
         // then holds the reduction of each sample.
-        for (j = 0; j < n; ++j)
+        for (int j = 0; j < n; ++j)
         {
             const float over = level[j] - reduction - thresholdDb;
             float knee = 0.0f;
@@ -111,23 +107,13 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
             level[j] = reduction;
         }
 
-        j = 0;
-        for (; j + 4 <= n; j += 4)
+        for (int j = 0; j < n; j += 4)
         {
-            Float4 reductions, a, ls, rs;
-            lanes::load (reductions, level + j);
-            lanes::load (a, mid + j);
-            lanes::load (ls, l + j);
-            lanes::load (rs, r + j);
-            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-reductions) * makeup : Float4 {} + 1.0f;
-            lanes::store (l + j, ls * factor);
-            lanes::store (r + j, rs * factor);
-        }
-        for (; j < n; ++j)
-        {
-            const float factor = mid[j] > 1.0e-9f ? fastDbToGain (-level[j]) * makeup : 1.0f;
-            l[j] *= factor;
-            r[j] *= factor;
+            const int k = std::min (4, n - j);
+            const Float4 a = lanes::loadFirst (mid + j, k);
+            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-lanes::loadFirst (level + j, k)) * makeup : Float4 {} + 1.0f;
+            lanes::storeFirst (l + j, lanes::loadFirst (l + j, k) * factor, k);
+            lanes::storeFirst (r + j, lanes::loadFirst (r + j, k) * factor, k);
         }
     }
 }

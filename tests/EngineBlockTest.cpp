@@ -50,9 +50,12 @@ TEST (AudioBlock, BlockSizeChangesNothing)
     const auto large = render (left, right, 10000, 10000);
     // Longer than announced: chunks of 4,096, 4,096 and 1,808 samples.
     const auto chunked = render (left, right, 512, 10000);
+    // Blocks that end between groups of four samples.
+    const auto odd = render (left, right, 512, 441);
 
     EXPECT_TRUE (small.left == large.left && small.right == large.right);
     EXPECT_TRUE (small.left == chunked.left && small.right == chunked.right);
+    EXPECT_TRUE (small.left == odd.left && small.right == odd.right);
     EXPECT_GT (testing_support::rms (testing_support::minus (small.left, left), 0, left.size()), 0.01)
         << "the effects are heard";
 }

@@ -41,6 +41,21 @@ inline void store (Element* to, const Vector& v) noexcept
     std::memcpy (to, &v, sizeof v);
 }
 
+/** The first `count` (1..4) elements, the rest zero: the last few samples of
+    a block go through the same vector arithmetic as the others, so a result
+    never depends on where a block ends. */
+inline Float4 loadFirst (const float* from, int count) noexcept
+{
+    Float4 v {};
+    std::memcpy (&v, from, sizeof (float) * (size_t) count);
+    return v;
+}
+
+inline void storeFirst (float* to, const Float4& v, int count) noexcept
+{
+    std::memcpy (to, &v, sizeof (float) * (size_t) count);
+}
+
 /** The same bits seen as the other type. */
 template <typename To, typename From>
 inline To bitsAs (const From& v) noexcept

@@ -39,7 +39,8 @@ public:
     }
 
     /** Replaces each of the 2n oversampled values v of the block by f (v), in
-        place. A function that also takes four lanes at once is run that way.
+        place. A function that also takes four lanes at once is run that way,
+        on every value alike.
         Longer blocks than prepared for run in pieces, so nothing grows here;
         before `prepare` the block is left as it is. */
     template <typename Function>
@@ -95,19 +96,20 @@ private:
         upDirectState = directState;
         upDelayedState = delayedState;
 
-        const auto upCount = (size_t) (2 * count);
-        size_t i = 0;
+        const int upCount = 2 * count;
         if constexpr (std::is_invocable_r_v<lanes::Float4, Function&, lanes::Float4>)
         {
-            for (; i + 4 <= upCount; i += 4)
+            for (int i = 0; i < upCount; i += 4)
             {
-                lanes::Float4 v;
-                lanes::load (v, upData + i);
-                lanes::store (upData + i, f (v));
+                const int n = std::min (4, upCount - i);
+                lanes::storeFirst (upData + i, f (lanes::loadFirst (upData + i, n)), n);
             }
         }
-        for (; i < upCount; ++i)
-            upData[i] = f (upData[i]);
+        else
+        {
+            for (int i = 0; i < upCount; ++i)
+                upData[i] = f (upData[i]);
+        }
 
         auto downDirectNow = downDirectState;
         auto downDelayedNow = downDelayedState;
