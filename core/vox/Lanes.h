@@ -46,14 +46,27 @@ inline void store (Element* to, const Vector& v) noexcept
     never depends on where a block ends. */
 inline Float4 loadFirst (const float* from, int count) noexcept
 {
+    if (count >= 4)
+    {
+        Float4 v;
+        std::memcpy (&v, from, sizeof v);
+        return v;
+    }
     Float4 v {};
-    std::memcpy (&v, from, sizeof (float) * (size_t) count);
+    for (int k = 0; k < count; ++k)
+        v[k] = from[k];
     return v;
 }
 
 inline void storeFirst (float* to, const Float4& v, int count) noexcept
 {
-    std::memcpy (to, &v, sizeof (float) * (size_t) count);
+    if (count >= 4)
+    {
+        std::memcpy (to, &v, sizeof v);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        to[k] = v[k];
 }
 
 /** The same bits seen as the other type. */
