@@ -7,8 +7,10 @@ set -euo pipefail
 repo="$1"; render="$2"; plugin="$3"; work="$4"
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config"
-# No per-user file of the machine's user is read or written.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+# No per-user file of the machine's user is read or written. The renderer
+# needs no display; without one JUCE tries :0, which may be another test's
+# private X server about to go away, so it is pointed at none.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" DISPLAY=":none"
 
 BRIMLET_RENDER="$render" BRIMLET_DEMO_DIR="$work" "$repo/scripts/render-demo.sh" "$plugin"
 
