@@ -88,7 +88,13 @@ inline float runSection (pelto::VoiceScanner::Section& s, float x) noexcept
 
 void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
 {
-    raw.attach (*params);
+    // Every parameter the engine reads is found once; without them there is nothing to prepare.
+    prepared = raw.attach (*params);
+    if (! prepared)
+    {
+        setLatencySamples (0);
+        return;
+    }
 
     sr = newRate;
     chunk = std::max (maximumBlock, 4096);
@@ -159,7 +165,6 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     echo.setTime (raw[P::dlyTime], tempo.load(), sr);
     echo.delay = echo.targetDelay;
 
-    prepared = raw.attached();
     setLatencySamples (0);
 }
 
@@ -175,6 +180,9 @@ void BrimletProcessor::prepareVoiceCapture()
 
 void BrimletProcessor::updateParams()
 {
+    if (! raw.attached())
+        return;
+
     reverb.soft = raw.on (P::revSoft);
     reverb.set (raw[P::revTime], raw[P::revSize], raw[P::revHf], raw[P::revPre], raw[P::revLowcut], raw[P::revMod]);
 
