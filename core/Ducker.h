@@ -1,9 +1,113 @@
 #pragma once
 
-// Placeholder until the audio engine is written.
+#include "core/vox/FastMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+/** Level-driven gain reduction: an effect steps back while the voice is loud
+    and opens in the gaps. Every level conversion of the step goes through the
+    fast base-2 helpers, so it costs no library call per sample. */
 struct Ducker
 {
-    float depthDb = 12.0f;
-    float thresholdDb = -30.0f;
-    float gain = 1.0f;
+    float depthDb = 12.0f;       // largest reduction
+    float thresholdDb = -30.0f;  // level above which reduction starts
+    float attack = 0.99547512f;  // one-pole coefficient while the level rises (5 ms at 44.1 kHz)
+    float release = 0.99991902f; // while it falls (280 ms at 44.1 kHz)
+    float env = 0.0f;            // detector envelope, linear
+    float gain = 1.0f;           // gain of the last sample
+    int32_t holdSamples = 0;     // samples the envelope holds after a peak over the threshold
+    int32_t holdCount = 0;
+    float thresholdLin = 0.0316f;   // follows thresholdDb for the hold detector
+    float thresholdSeen = -30.0f;
+
+    /** Sets the 5 ms attack and 280 ms release for the rate and clears the detector. */
+    void prepare (double sampleRate) noexcept
+    {
+        attack = (float) std::exp (-1.0 / (0.005 * sampleRate));
+        release = (float) std::exp (-1.0 / (0.280 * sampleRate));
+        env = 0.0f;
+        gain = 1.0f;
+        holdCount = 0;
+    }
+
+    /** The gain for one sample, given the detector input |x|. */
+    float step (float level) noexcept
+    {
+        gain = gainFor (follow (level));
+        return gain;
+    }
+
+    /** The gains for a block of detector inputs, the same as `step` on each in
+        turn. `gains` may be `levels` itself. The envelope runs sample by
+        sample, the level conversions four samples at a time. */
+    [[gnu::always_inline]] void process (const float* levels, float* gains, int count) noexcept
+    {
+        if (count <= 0)
+            return;
+
+        // On a copy, so the detector stays in registers while the gains are stored.
+        Ducker working = *this;
+        if (holdSamples >= 1)
+            for (int j = 0; j < count; ++j)
+                gains[j] = working.follow (levels[j]);
+        else
+            for (int j = 0; j < count; ++j)
+                gains[j] = working.followWithoutHold (levels[j]);
+        *this = working;
+
+        using namespace pelto::vox::lanes;
+        for (int j = 0; j < count; j += 4)
+        {
+            const int n = std::min (4, count - j);
+            storeFirst (gains + j, gainFor (loadFirst (gains + j, n)), n);
+        }
+        gain = gains[count - 1];
+    }
+
+private:
+    /** Advances the envelope by one detector input and returns it. */
+    float follow (float level) noexcept
+    {
+        if (holdSamples >= 1)
+        {
+            if (thresholdDb != thresholdSeen)
+            {
+                thresholdSeen = thresholdDb;
+                thresholdLin = pelto::vox::fastDbToGain (thresholdDb);
+            }
+            if (level > thresholdLin)
+                holdCount = holdSamples;
+        }
+        return followWithoutHold (level);
+    }
+
+    float followWithoutHold (float level) noexcept
+    {
+        if (level > env)
+            env = level + (env - level) * attack;
+        else if (holdCount > 0)
+            --holdCount;
+        else
+            env = level + (env - level) * release;
+        return env;
+    }
+
+    /** The gain for an envelope value (or four), written once for both. */
+    template <typename Value>
+    Value gainFor (Value envelope) const noexcept
+    {
+        using namespace pelto::vox;
+        const Value over = (fastGainToDb (magnitude (envelope) + 1.0e-9f) - thresholdDb) * 0.8f;
+        const Value reduction = over < 0.0f ? Value {} : (over < depthDb ? over : Value {} + depthDb);
+        return fastDbToGain (-reduction);
+    }
+
+    static float magnitude (float v) noexcept { return std::abs (v); }
+    static pelto::vox::lanes::Float4 magnitude (pelto::vox::lanes::Float4 v) noexcept
+    {
+        using namespace pelto::vox::lanes;
+        return bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+    }
 };

@@ -1,6 +1,33 @@
 #pragma once
 
-// Placeholder until the audio engine is written.
+#include <cstdint>
+
+/** The Space chain's linked level control: a soft-knee compressor on the mid
+    level of a stereo pair whose release slows while it has been working hard.
+    The reduction is fed back into the detector's level, so `amount` 5 gives a
+    6 : 1 compression. */
 struct Leveller
 {
+    double sampleRate = 44100.0;
+    float thresholdDb = -32.5f;
+    float kneeDb = 9.0f;
+    float amount = 5.0f;           // reduction per dB over the knee curve
+    float attack = 0.0f;           // coefficient while the reduction grows
+    float releaseFast = 0.0f;      // release at no average reduction
+    float releaseSlow = 0.0f;      // release from 10 dB of average reduction
+    float reduction = 0.0f;        // dB
+    float avgReduction = 0.0f;     // slow average of the reduction, dB
+    float makeup = 0.99999976f;    // 0 dB
+    float env = 0.0f;              // detector envelope, linear
+    float envRelease = 0.0f;
+    float avgCoef = 0.0f;
+    int32_t holdCount = 0;
+    int32_t holdSamples = 0;
+    float maxReduction = 1.0e9f;   // cap on the reduction target, dB
+
+    /** Every field to its setting for the rate, the detector and reduction cleared. */
+    void prepare (double rate) noexcept;
+
+    /** Levels the pair in place, both channels by the same factor. */
+    void process (float* left, float* right, int count) noexcept;
 };

@@ -96,17 +96,3 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrimletProcessor::layout()
     l.add (range ("sortie", "Output", -12.0f, 12.0f, 0.0f, "dB", 1, 0.0f));
     return l;
 }
-
-void BrimletProcessor::prepareToPlay (double sampleRate_, int maximumExpectedSamplesPerBlock)
-{
-    sr = sampleRate_;
-    sampleRate = sampleRate_;
-    chunk = juce::jmax (maximumExpectedSamplesPerBlock, 4096);
-    setLatencySamples (0);
-}
-
-void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    juce::ignoreUnused (buffer);
-}

@@ -2,6 +2,7 @@
 
 #include "core/AutoRec.h"
 #include "core/Ducker.h"
+#include "core/EngineParams.h"
 #include "core/Leveller.h"
 #include "core/ProcessorBase.h"
 #include "core/Ramp.h"
@@ -34,6 +35,11 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using pelto::ProcessorBase::processBlock;
+
+    /** The settings pass: the reverbs, the echo's filters, spread, width and
+        duck depth and the Space filters from the watched parameters. Allocates
+        nothing, so it may run inside an audio block. */
+    void updateParams();
 
     double getTailLengthSeconds() const override { return 10.0; }
     juce::AudioProcessorEditor* createEditor() override;
@@ -70,6 +76,39 @@ public:
 
 private:
     static BusesProperties buses();
+
+    // The steps of an audio block.
+    void readHostFacts (int numSamples) noexcept;
+    void feedVoiceCapture (int numSamples) noexcept;
+    bool watchedChanged() noexcept;
+    void setBlockTargets() noexcept;
+    void setSpaceLevelTarget() noexcept;
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
+    void runReverbs (int count) noexcept;
+    void runSpace (int count) noexcept;
+    void mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
+    void measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
+    void prepareVoiceCapture();
+
+    EngineParams raw;   // the parameters in their own units
+    bool prepared = false;
+
+    // Held from the block's parameter reads for its chunks.
+    bool revOnNow = true, echoOnNow = true, spaceOnNow = true, bypassOnNow = false;
+    bool frontNow = true;
+    float clearNow = 0.0f;
+    float spaceWidthNow = 1.0f;
+
+    /** Per sample of a chunk: the main reverb's output pair and its level, and duck gains. */
+    juce::AudioBuffer<float> scratch;
+    enum ScratchChannel
+    {
+        mainLeft,
+        mainRight,
+        mainLevel,
+        duckGains,
+        scratchChannels
+    };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimletProcessor)
 };

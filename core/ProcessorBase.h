@@ -202,7 +202,7 @@ public:
     std::atomic<bool> keyNamed { false };
     juce::String keySource;
     juce::String linkName;
-    juce::SpinLock keyLock;
+    juce::SpinLock keyLock;   // guards keySource, the key lookup and linkName; the audio thread only tries it
     int32_t soundState = -1;
     double silenceStart = 0.0;
     char diagName[kDiagNameSize] = "Tarven";

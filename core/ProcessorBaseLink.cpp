@@ -21,12 +21,17 @@ void ProcessorBase::prepareLink()
     if (linkSlot.load() < 0)
         linkSlot = b.claim (instanceId);
 
-    // A name given earlier, by the track or a previous preparation, stays.
-    if (linkName.isEmpty())
-        linkName = shortProductName() + " " + juce::String (linkSlot.load() + 1);
+    // The names are shared with the host's track callbacks and the window;
+    // the audio thread reads the key source, and only ever tries the lock.
+    const juce::SpinLock::ScopedLockType lock (keyLock);
+
+    // A name given earlier, by the track or a previous preparation, stays;
+    // but one built while no slot was free names the slot claimed now.
+    const auto builtName = [this] (int slot) { return shortProductName() + " " + juce::String (slot + 1); };
+    if (linkName.isEmpty() || (linkName == builtName (-1) && linkSlot.load() >= 0))
+        linkName = builtName (linkSlot.load());
     nameOwnLinkSlot();
 
-    const juce::SpinLock::ScopedLockType lock (keyLock);
     keySource = params != nullptr ? params->state.getProperty ("key_source").toString() : juce::String();
     keyNamed = keySource.isNotEmpty();
     keySlot = keyNamed.load() ? b.findByName (keySource, linkSlot.load()) : -1;
@@ -108,6 +113,7 @@ void ProcessorBase::updateTrackProperties (const TrackProperties& properties)
         return;
 
     setDiagName ((track + " / " + productName).toRawUTF8());
+    const juce::SpinLock::ScopedLockType lock (keyLock);
     linkName = track + juce::String::fromUTF8 (" \xc2\xb7 ") + shortProductName();
     nameOwnLinkSlot();
 }

@@ -58,6 +58,40 @@ struct Ramp
 
     bool ramping() const noexcept { return countdown > 0; }
 
+    /** Whether a value just taken still counts: the ramp is moving, or the value is above 1e-5. */
+    bool audible (float value) const noexcept { return countdown > 0 || value > kQuietest; }
+
+    /** Settled at or below 1e-5: whatever it scales may stand still. */
+    bool silent() const noexcept { return countdown <= 0 && ! (target > kQuietest); }
+
+    /** How many of the next `count` values will be audible: all of them, or
+        those taken before a ramp ends at an inaudible level (after which none is). */
+    int audibleCount (int count) const noexcept
+    {
+        if (target > kQuietest)
+            return count;
+        return countdown > count ? count : (countdown > 0 ? countdown - 1 : 0);
+    }
+
+    /** Takes `count` values without looking at them. Only for values past a
+        ramp's end or with none in progress, so nothing is rounded differently. */
+    void skip (int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        if (countdown > count)
+        {
+            for (int i = 0; i < count; ++i)
+                next();
+            return;
+        }
+        if (countdown > 0)
+            current = target;
+        countdown = 0;
+    }
+
+    static constexpr float kQuietest = 1.0e-5f;
+
     static bool approximatelyEqual (float a, float b) noexcept
     {
         const float diff = std::abs (a - b);

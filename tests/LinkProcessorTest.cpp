@@ -109,6 +109,43 @@ TEST_F (LinkProcessors, EachProcessorClaimsAndNamesItsOwnSlot)
     EXPECT_EQ (juce::String (b->diagName), (longTrack + " / Brimlet").substring (0, 47));
 }
 
+TEST_F (LinkProcessors, NameBuiltWithoutASlotFollowsTheSlotClaimedLater)
+{
+    // Every slot held by someone else.
+    std::vector<int> taken;
+    for (int64_t owner = 0x9001; taken.size() < 24; owner += 2)
+    {
+        const int s = bus().claim (owner);
+        ASSERT_GE (s, 0);
+        taken.push_back (s);
+    }
+
+    auto late = prepared();
+    EXPECT_EQ (late->linkSlot, -1);
+    EXPECT_EQ (late->linkName, "Brimlet 0");
+
+    // A slot comes free; the next preparation claims it and names it after itself.
+    const int freed = taken.back();
+    taken.pop_back();
+    bus().release (freed, bus().ownerOf (freed));
+    late->prepareLink();
+    ASSERT_EQ (late->linkSlot, freed);
+    EXPECT_EQ (late->linkName, "Brimlet " + juce::String (freed + 1));
+    EXPECT_EQ (bus().nameOf (freed), "Brimlet " + juce::String (freed + 1));
+
+    // A track name given while no slot was held stays.
+    late.reset();
+    bus().claim (0x7777);
+    auto named = prepared ("Lead Vox");
+    EXPECT_EQ (named->linkSlot, -1);
+    bus().release (freed, 0x7777);
+    named->prepareLink();
+    EXPECT_EQ (bus().nameOf (freed), "Lead Vox" + middleDot + "Brimlet");
+
+    for (int s : taken)
+        bus().release (s, bus().ownerOf (s));
+}
+
 TEST_F (LinkProcessors, DestructionReleasesTheSlot)
 {
     auto a = prepared();

@@ -41,6 +41,34 @@ inline void store (Element* to, const Vector& v) noexcept
     std::memcpy (to, &v, sizeof v);
 }
 
+/** The first `count` (1..4) elements, the rest zero: the last few samples of
+    a block go through the same vector arithmetic as the others, so a result
+    never depends on where a block ends. */
+inline Float4 loadFirst (const float* from, int count) noexcept
+{
+    if (count >= 4)
+    {
+        Float4 v;
+        std::memcpy (&v, from, sizeof v);
+        return v;
+    }
+    Float4 v {};
+    for (int k = 0; k < count; ++k)
+        v[k] = from[k];
+    return v;
+}
+
+inline void storeFirst (float* to, const Float4& v, int count) noexcept
+{
+    if (count >= 4)
+    {
+        std::memcpy (to, &v, sizeof v);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        to[k] = v[k];
+}
+
 /** The same bits seen as the other type. */
 template <typename To, typename From>
 inline To bitsAs (const From& v) noexcept

@@ -10,8 +10,6 @@ namespace pelto::vox
 {
 namespace
 {
-using Type = juce::dsp::LinkwitzRileyFilterType;
-
 // The split at 730 Hz; on each side an all-pass matching the split the other
 // side meets; then the splits at 127 and 5,500 Hz. A split's low-pass and
 // high-pass outputs come from one filter (they sum to its all-pass), and the
@@ -25,16 +23,7 @@ enum Crossover
     split5500
 };
 
-struct CrossoverDesign
-{
-    Type type;
-    float frequency;
-};
-
-constexpr CrossoverDesign kDesigns[MultiBand::kCrossovers] = {
-    { Type::lowpass, 730.0f }, { Type::allpass, 5500.0f }, { Type::allpass, 127.0f },
-    { Type::lowpass, 127.0f }, { Type::lowpass, 5500.0f },
-};
+constexpr float kFrequencies[MultiBand::kCrossovers] = { 730.0f, 5500.0f, 127.0f, 127.0f, 5500.0f };
 
 float poleForMs (double sampleRate, float ms) noexcept
 {
@@ -63,15 +52,9 @@ void MultiBand::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, 1, 1 };
+    // Kept below Nyquist so very low rates still give stable filters.
     for (size_t k = 0; k < crossovers.size(); ++k)
-    {
-        auto& filter = crossovers[k];
-        filter.prepare (spec);
-        filter.setType (kDesigns[k].type);
-        // Kept below Nyquist so very low rates still give stable filters.
-        filter.setCutoffFrequency (std::min (kDesigns[k].frequency, (float) (0.49 * sampleRate)));
-    }
+        crossovers[k].prepare (sampleRate, std::min (kFrequencies[k], (float) (0.49 * sampleRate)));
     prepared = true;
 
     for (int b = 0; b < kBands; ++b)
@@ -95,65 +78,106 @@ void MultiBand::setBand (int index, float thresholdDb, float attackMs, float rel
 
 MultiBand::Band MultiBand::band (int index) const noexcept
 {
-    const auto i = (size_t) juce::jlimit (0, kBands - 1, index);
+    const auto i = (size_t) std::clamp (index, 0, kBands - 1);
     return { thresholds[i], ranges[i], attacks[i], releases[i], makeups[i], ratios[i], envelopes[i], reductions[i] };
 }
 
-void MultiBand::process (float* samples, int count) noexcept
+template <size_t Units>
+[[gnu::always_inline]] inline void MultiBand::processUnits (MultiBand* const* units, float* const* samples, int count) noexcept
 {
     using namespace lanes;
 
-    if (! prepared)
-        return;
-
-    // A piece at a time: first the band split of every sample, then the
-    // detectors, so neither waits on the other's arithmetic.
     constexpr int kPiece = 64;
-    alignas (16) float split[kPiece][kBands];
-    auto& f = crossovers;
+    alignas (16) float split[Units][kPiece][kBands];
+    float lows[Units][kPiece], highs[Units][kPiece];
 
     for (int start = 0; start < count; start += kPiece)
     {
         const int n = std::min (kPiece, count - start);
-        float* const x = samples + start;
 
-        for (int i = 0; i < n; ++i)
+        // The filters are copied in and out of locals, so their states stay
+        // in registers through the piece.
+        for (size_t u = 0; u < Units; ++u)
         {
-            float low, high;
-            f[split730].processSample (0, x[i], low, high);
-            const float lowAligned = f[align5500].processSample (0, low);
-            const float highAligned = f[align127].processSample (0, high);
-            f[split127].processSample (0, lowAligned, split[i][0], split[i][1]);
-            f[split5500].processSample (0, highAligned, split[i][2], split[i][3]);
+            auto first = units[u]->crossovers[split730];
+            const float* const x = samples[u] + start;
+            for (int i = 0; i < n; ++i)
+                first.split (x[i], lows[u][i], highs[u][i]);
+            units[u]->crossovers[split730] = first;
         }
 
-        Float4 envelope, attack, release, threshold, slope, range, makeup, reduction {};
-        load (envelope, envelopes);
-        load (attack, attacks);
-        load (release, releases);
-        load (threshold, thresholds);
-        load (slope, slopes);
-        load (range, ranges);
-        load (makeup, makeups);
-
-        for (int i = 0; i < n; ++i)
         {
-            Float4 v;
-            load (v, split[i]);
-
-            // Peak detector: the attack pole while the level rises, else the release.
-            const Float4 level = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
-            const Float4 pole = level > envelope ? attack : release;
-            envelope = level + pole * (envelope - level);
-
-            const Float4 over = fastGainToDb (envelope + 1e-9f) - threshold;
-            const Float4 compressed = over * slope;
-            reduction = over > 0.0f ? (compressed < range ? compressed : range) : 0.0f;
-            x[i] = sumOf (v * fastDbToGain (makeup - reduction));
+            std::array<LinkwitzRiley, kCrossovers> f[Units];
+            for (size_t u = 0; u < Units; ++u)
+                f[u] = units[u]->crossovers;
+            for (int i = 0; i < n; ++i)
+                for (size_t u = 0; u < Units; ++u)
+                {
+                    f[u][split127].split (f[u][align5500].allPass (lows[u][i]), split[u][i][0], split[u][i][1]);
+                    f[u][split5500].split (f[u][align127].allPass (highs[u][i]), split[u][i][2], split[u][i][3]);
+                }
+            for (size_t u = 0; u < Units; ++u)
+                for (const auto k : { align5500, align127, split127, split5500 })
+                    units[u]->crossovers[k] = f[u][k];
         }
 
-        store (envelopes, envelope);
-        store (reductions, reduction);
+        Float4 envelope[Units], attack[Units], release[Units], threshold[Units], slope[Units], range[Units],
+            makeup[Units], reduction[Units];
+        for (size_t u = 0; u < Units; ++u)
+        {
+            const auto& m = *units[u];
+            load (envelope[u], m.envelopes);
+            load (attack[u], m.attacks);
+            load (release[u], m.releases);
+            load (threshold[u], m.thresholds);
+            load (slope[u], m.slopes);
+            load (range[u], m.ranges);
+            load (makeup[u], m.makeups);
+            reduction[u] = Float4 {};
+        }
+
+        for (int i = 0; i < n; ++i)
+            for (size_t u = 0; u < Units; ++u)
+            {
+                Float4 v;
+                load (v, split[u][i]);
+                const Float4 level = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+                const Float4 pole = level > envelope[u] ? attack[u] : release[u];
+                envelope[u] = level + pole * (envelope[u] - level);
+                const Float4 over = fastGainToDb (envelope[u] + 1e-9f) - threshold[u];
+                const Float4 compressed = over * slope[u];
+                reduction[u] = over > 0.0f ? (compressed < range[u] ? compressed : range[u]) : 0.0f;
+                samples[u][start + i] = sumOf (v * fastDbToGain (makeup[u] - reduction[u]));
+            }
+
+        for (size_t u = 0; u < Units; ++u)
+        {
+            store (units[u]->envelopes, envelope[u]);
+            store (units[u]->reductions, reduction[u]);
+        }
     }
+}
+
+PELTO_TUNED_FOR_AVX2 void MultiBand::process (float* samples, int count) noexcept
+{
+    MultiBand* units[1] = { this };
+    float* blocks[1] = { samples };
+    if (prepared)
+        processUnits<1> (units, blocks, count);
+}
+
+PELTO_TUNED_FOR_AVX2 void MultiBand::processPair (MultiBand& first, float* firstSamples,
+                                                 MultiBand& second, float* secondSamples, int count) noexcept
+{
+    if (! first.prepared || ! second.prepared)
+    {
+        first.process (firstSamples, count);
+        second.process (secondSamples, count);
+        return;
+    }
+
+    MultiBand* units[2] = { &first, &second };
+    float* blocks[2] = { firstSamples, secondSamples };
+    processUnits<2> (units, blocks, count);
 }
 } // namespace pelto::vox

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "core/vox/LinkwitzRiley.h"
 
 #include <array>
 
@@ -44,7 +44,14 @@ public:
         any block before `prepare`. */
     void process (float* samples, int count) noexcept;
 
+    /** Two instances, each over its own block, the same as `process` on each:
+        run side by side, their recursions overlap. */
+    static void processPair (MultiBand& first, float* firstSamples, MultiBand& second, float* secondSamples, int count) noexcept;
+
 private:
+    template <size_t Units>
+    static void processUnits (MultiBand* const* units, float* const* samples, int count) noexcept;
+
     // The four bands side by side, a row per field, so the detectors run as
     // one four-lane step.
     alignas (16) float thresholds[kBands];
@@ -57,7 +64,7 @@ private:
     alignas (16) float envelopes[kBands];
     alignas (16) float reductions[kBands];
 
-    std::array<juce::dsp::LinkwitzRileyFilter<float>, kCrossovers> crossovers;
+    std::array<LinkwitzRiley, kCrossovers> crossovers;
     double sampleRate = 44100.0;
     bool prepared = false;
 };

@@ -49,7 +49,7 @@ float Saturator::curve (float v, float makeup) const noexcept
     return saturate (v, drive, blend, mix, makeup);
 }
 
-void Saturator::process (float* samples, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void Saturator::process (float* samples, int count) noexcept
 {
     if (mix <= 0.0001f)
         return;

@@ -19,6 +19,9 @@ public:
         info.setBpm (bpm);
         info.setIsPlaying (playing);
         info.setIsRecording (recording);
+        info.setTimeSignature (signature);
+        info.setPpqPositionOfLastBarStart (lastBarStart);
+        info.setTimeInSamples (timeInSamples);
         return info;
     }
 
@@ -27,5 +30,9 @@ public:
     bool playing = false;
     bool recording = false;
     bool answers = true;
+    // Not given unless a test sets them.
+    juce::Optional<TimeSignature> signature;
+    juce::Optional<double> lastBarStart;
+    juce::Optional<int64_t> timeInSamples;
 };
 } // namespace testing_support

@@ -27,6 +27,60 @@ Signal noise (int count, float amplitude, uint32_t seed)
     return s;
 }
 
+Signal voiceLike (double sampleRate, int count, uint32_t seed)
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+
+    // One period of the voiced sound: harmonics of a 180 Hz voice weighted by
+    // formants near 700, 1,200 and 2,600 Hz over a falling slope.
+    constexpr int tableSize = 2048;
+    constexpr double nominal = 180.0;
+    std::vector<float> table ((size_t) tableSize + 1, 0.0f);
+    double largest = 0.0;
+    for (int h = 1; nominal * h < 9000.0; ++h)
+    {
+        const double f = nominal * h;
+        auto formant = [f] (double centre, double width) { return 1.0 / (1.0 + std::pow ((f - centre) / width, 2.0)); };
+        const double weight = (0.3 + formant (700.0, 150.0) + 0.7 * formant (1200.0, 200.0) + 0.4 * formant (2600.0, 300.0)) / h;
+        for (int i = 0; i < tableSize; ++i)
+            table[(size_t) i] += (float) (weight * std::sin (2.0 * pi * h * i / tableSize + 0.7 * h));
+    }
+    for (int i = 0; i < tableSize; ++i)
+        largest = std::max (largest, (double) std::abs (table[(size_t) i]));
+    for (auto& v : table)
+        v = (float) (v / largest);
+    table[(size_t) tableSize] = table[0];
+
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> breath (-1.0f, 1.0f);
+    std::uniform_real_distribution<double> syllablePitch (0.85, 1.2);
+
+    Signal s ((size_t) count);
+    const auto syllable = (int) (0.2 * sampleRate);
+    const auto gap = (int) (0.06 * sampleRate);
+    const auto pause = (int) (0.5 * sampleRate);
+    double phase = 0.0;
+    int position = 0, index = 0;
+    while (position < count)
+    {
+        const double pitch = nominal * syllablePitch (rng);
+        for (int i = 0; i < syllable && position + i < count; ++i)
+        {
+            const double t = (double) i / syllable;
+            const double envelope = std::sin (pi * t) * (0.6 + 0.4 * std::sin (pi * t));
+            const double f0 = pitch * (1.0 + 0.03 * std::sin (2.0 * pi * 5.0 * i / sampleRate) - 0.08 * t);
+            phase += f0 / sampleRate;
+            phase -= std::floor (phase);
+            const double at = phase * tableSize;
+            const auto k = (size_t) at;
+            const double voiced = table[k] + (at - (double) k) * (table[k + 1] - table[k]);
+            s[(size_t) (position + i)] = (float) (0.4 * envelope * (voiced + 0.05 * breath (rng)));
+        }
+        position += syllable + (++index % 8 == 0 ? pause : gap);
+    }
+    return s;
+}
+
 double toneAmplitude (const Signal& signal, double frequency, double sampleRate, size_t start, size_t end)
 {
     std::complex<double> sum {};

@@ -13,6 +13,12 @@ Signal sine (double frequency, double amplitude, double sampleRate, int count);
 /** Uniform white noise in -amplitude .. amplitude, repeatable for a seed. */
 Signal noise (int count, float amplitude, uint32_t seed);
 
+/** A voice-like signal peaking near -8 dBFS: a harmonic tone with vowel
+    formants and a wandering pitch around 180 Hz, spoken in syllables of about
+    200 ms with short gaps and a pause after every phrase of eight, plus a
+    little breath noise. Repeatable for a seed. */
+Signal voiceLike (double sampleRate, int count, uint32_t seed);
+
 /** Peak amplitude of the component at `frequency` in signal[start, end): a
     single-bin DFT, exact when the span holds whole periods. */
 double toneAmplitude (const Signal& signal, double frequency, double sampleRate, size_t start, size_t end);

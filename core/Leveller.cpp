@@ -1,0 +1,119 @@
+#include "core/Leveller.h"
+
+#include "core/vox/FastMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float poleFor (double rate, double seconds) noexcept
+{
+    return (float) std::exp (-1.0 / (seconds * rate));
+}
+} // namespace
+
+void Leveller::prepare (double rate) noexcept
+{
+    sampleRate = rate;
+    thresholdDb = -32.5f;
+    kneeDb = 9.0f;
+    amount = 5.0f;
+    attack = poleFor (rate, 0.012);
+    releaseFast = poleFor (rate, 0.200);
+    releaseSlow = poleFor (rate, 0.600);
+    reduction = 0.0f;
+    avgReduction = 0.0f;
+    makeup = 0.99999976f;
+    env = 0.0f;
+    envRelease = poleFor (rate, 0.003);
+    avgCoef = poleFor (rate, 1.5);
+    holdCount = 0;
+    holdSamples = (int32_t) (0.005 * rate);
+    maxReduction = 1.0e9f;
+}
+
+PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept
+{
+    using namespace pelto::vox;
+    using lanes::Float4;
+
+    const float halfKnee = 0.5f * kneeDb;
+    const float kneeScale = 1.0f / (2.0f * kneeDb);
+    const float releaseSpan = releaseSlow - releaseFast;
+
+    // A piece at a time: the detector and the reduction run sample by sample,
+    // their level conversions four samples at a time in between.
+    constexpr int kPiece = 64;
+    alignas (16) float mid[kPiece];
+    alignas (16) float level[kPiece];
+
+    for (int start = 0; start < count; start += kPiece)
+    {
+        const int n = std::min (kPiece, count - start);
+        float* const l = left + start;
+        float* const r = right + start;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float a = std::abs (0.5f * (l[j] + r[j]));
+            mid[j] = a;
+
+            if (a >= env)
+            {
+                env = a;
+                holdCount = holdSamples;
+            }
+            else if (holdCount > 0)
+            {
+                --holdCount;
+            }
+            else
+            {
+                env = a + (env - a) * envRelease;
+            }
+            level[j] = std::abs (env) + 1.0e-9f;
+        }
+
+        for (int j = 0; j < n; j += 4)
+        {
+            const int k = std::min (4, n - j);
+            lanes::storeFirst (level + j, fastGainToDb (lanes::loadFirst (level + j, k)), k);
+        }
+
+        // Measured as if the present reduction were already applied; `level`
+        // then holds the reduction of each sample.
+        for (int j = 0; j < n; ++j)
+        {
+            const float over = level[j] - reduction - thresholdDb;
+            float knee = 0.0f;
+            if (over >= halfKnee)
+                knee = over;
+            else if (over > -halfKnee)
+                knee = (over + halfKnee) * (over + halfKnee) * kneeScale;
+
+            const float wanted = knee * amount;
+            const float target = wanted < maxReduction ? wanted : maxReduction;
+
+            float coefficient = attack;
+            if (! (target > reduction))
+            {
+                const float share = avgReduction / 10.0f;
+                coefficient = releaseFast + releaseSpan * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+            }
+
+            reduction = target + (reduction - target) * coefficient;
+            avgReduction = reduction + (avgReduction - reduction) * avgCoef;
+            level[j] = reduction;
+        }
+
+        for (int j = 0; j < n; j += 4)
+        {
+            const int k = std::min (4, n - j);
+            const Float4 a = lanes::loadFirst (mid + j, k);
+            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-lanes::loadFirst (level + j, k)) * makeup : Float4 {} + 1.0f;
+            lanes::storeFirst (l + j, lanes::loadFirst (l + j, k) * factor, k);
+            lanes::storeFirst (r + j, lanes::loadFirst (r + j, k) * factor, k);
+        }
+    }
+}

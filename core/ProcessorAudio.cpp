@@ -1,0 +1,547 @@
+// Playback preparation, the settings pass and the audio block.
+
+#include "core/Processor.h"
+
+#include "core/vox/FastMath.h"
+#include "core/vox/Lanes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using P = EngineParams;
+
+/** The fixed voicing of one reverb layer; its low cut depends on "rev_front". */
+struct LayerVoicing
+{
+    float decaySeconds, size, dampingHz, preDelayMs, lowCutHz, lowCutFrontHz, modulation;
+};
+
+constexpr LayerVoicing kLayers[4] = {
+    { 0.45f, 0.35f, 9000.0f, 3.0f, 320.0f, 170.0f, 0.3f },    // short
+    { 1.3f, 0.6f, 11000.0f, 14.0f, 300.0f, 150.0f, 0.4f },    // plate
+    { 3.2f, 1.2f, 7500.0f, 32.0f, 300.0f, 140.0f, 0.5f },     // hall
+    { 6.5f, 1.6f, 6000.0f, 55.0f, 330.0f, 150.0f, 0.85f },    // lush
+};
+
+struct BandSetting
+{
+    float thresholdDb, attackMs, releaseMs;
+};
+
+constexpr BandSetting kSpaceBands[pelto::vox::MultiBand::kBands] = {
+    { -60.7f, 35.0f, 40.0f }, { -12.5f, 16.03f, 25.0f }, { -24.7f, 5.0f, 9.98f }, { 0.0f, 0.5f, 5.0f },
+};
+
+// Two sections at these k (twice the Q) make a fourth-order Butterworth.
+constexpr double kButterworthK[2] = { 1.08, 2.62 };
+
+/** The largest sample the effects are fed and the meters show (+60 dBFS). */
+constexpr float kLoudest = 1000.0f;
+
+/** A send that is not a finite number (a broken input block) is fed as
+    silence: one NaN would otherwise stay in every reverb, echo line and
+    detector for good. */
+inline float safeSend (float x) noexcept
+{
+    if (! (x - x == 0.0f))
+        return 0.0f;   // NaN or infinite
+    return x < -kLoudest ? -kLoudest : (x > kLoudest ? kLoudest : x);
+}
+
+/** A meter reading kept finite, so that an infinite input cannot stick the
+    meters, which only decay from what they last showed. */
+inline float meterLevel (float magnitude) noexcept
+{
+    return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? kLoudest : 0.0f);
+}
+
+inline bool usableNumber (double v) noexcept
+{
+    return std::isfinite (v);
+}
+
+/** The cookbook low-pass of the voice capture's sections, frequency clamped to 10 Hz .. 0.49 x the rate. */
+void designLowPass (pelto::VoiceScanner::Section& section, double sampleRate, double frequency, double k)
+{
+    const double f = std::clamp (frequency, 10.0, 0.49 * sampleRate);
+    const double w = 2.0 * juce::MathConstants<double>::pi * f / sampleRate;
+    const double cosW = std::cos (w), alpha = std::sin (w) / k;
+    const double a0 = 1.0 + alpha;
+    section.b0 = section.b2 = (float) ((1.0 - cosW) / 2.0 / a0);
+    section.b1 = (float) ((1.0 - cosW) / a0);
+    section.a1 = (float) (-2.0 * cosW / a0);
+    section.a2 = (float) ((1.0 - alpha) / a0);
+    section.z1 = section.z2 = 0.0f;
+}
+
+inline float runSection (pelto::VoiceScanner::Section& s, float x) noexcept
+{
+    const float y = s.b0 * x + s.z1;
+    s.z1 = s.b1 * x - s.a1 * y + s.z2;
+    s.z2 = s.b2 * x - s.a2 * y;
+    return y;
+}
+} // namespace
+
+void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
+{
+    // Every parameter the engine reads is found once; without them there is nothing to prepare.
+    prepared = raw.attach (*params);
+    if (! prepared)
+    {
+        setLatencySamples (0);
+        return;
+    }
+
+    sr = newRate;
+    chunk = std::max (maximumBlock, 4096);
+
+    prepareLink();
+
+    dry.setSize (2, chunk);
+    bypassGain.reset (sr, 0.03);
+
+    sampleRate = sr;
+    prepareVoiceCapture();
+
+    mono.reserve ((size_t) std::max (maximumBlock, 8192));
+    autoRec->blockSec = std::clamp ((double) std::max (maximumBlock, 1) / sr, 0.0, 0.5);
+
+    for (auto* r : { &reverb, &layer[0], &layer[1], &layer[2], &layer[3], &space })
+    {
+        r->prepare (sr);
+        r->reset();
+    }
+
+    revDuck.prepare (sr);
+    spaceDuck.prepare (sr);
+    spaceDuck.thresholdDb = -30.0f;
+    spaceDuck.holdSamples = 0;
+    echo.prepare (sr);
+
+    for (auto* section : { &spaceHp[0], &spaceHp[1], &spacePeak, &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
+        section->reset();
+
+    for (auto& s : sat)
+    {
+        s.prepare (sr, chunk);
+        s.drive = 1.41253757f;   // +3 dB
+        s.blend = 0.5f;
+        s.mix = 0.5f;
+    }
+
+    for (auto& m : mb)
+    {
+        m.prepare (sr);
+        for (int b = 0; b < pelto::vox::MultiBand::kBands; ++b)
+            m.setBand (b, kSpaceBands[b].thresholdDb, kSpaceBands[b].attackMs, kSpaceBands[b].releaseMs, 8.0f, 3.0f, 0.0f);
+    }
+
+    leveller.prepare (sr);
+    for (auto& e : eq)
+        e.design (sr, pelto::vox::kSpaceEq);
+
+    for (auto* ramp : { &revMixGain, &layerGain[0], &layerGain[1], &layerGain[2], &layerGain[3], &echo.level,
+                        &spaceGain, &mixGain, &outGain })
+        ramp->reset (sr, 0.05);
+
+    work.setSize (5, chunk);
+    scratch.setSize (scratchChannels, chunk);
+
+    // Not a number compares unequal to everything: the first block runs the
+    // settings pass again, so changes made before playback are never missed.
+    watched.assign (EngineParams::kWatch.size(), std::numeric_limits<float>::quiet_NaN());
+
+    updateParams();
+
+    revMixGain.setNow (raw.on (P::revOn) ? raw[P::revMix] : 0.0f);
+    mixGain.setNow (raw[P::mix]);
+    outGain.setNow (pelto::vox::fastDbToGain (raw[P::sortie]));
+
+    // The echo starts at its own time rather than gliding there from the last one.
+    echo.setTime (raw[P::dlyTime], tempo.load(), sr);
+    echo.delay = echo.targetDelay;
+
+    setLatencySamples (0);
+}
+
+void BrimletProcessor::prepareVoiceCapture()
+{
+    voice.sampleRate = sr;
+    voice.decimation = std::max (1, (int) std::lround (sr / 11025.0));
+    voice.decimationCount = 0;
+    const double cutoff = std::max (sr / voice.decimation * 0.42, 10.0);
+    for (int s = 0; s < 2; ++s)
+        designLowPass (voice.lowPass[s], sr, cutoff, kButterworthK[s]);
+}
+
+void BrimletProcessor::updateParams()
+{
+    if (! raw.attached())
+        return;
+
+    reverb.soft = raw.on (P::revSoft);
+    reverb.set (raw[P::revTime], raw[P::revSize], raw[P::revHf], raw[P::revPre], raw[P::revLowcut], raw[P::revMod]);
+
+    const bool front = raw.on (P::revFront);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto& v = kLayers[k];
+        layer[k].set (v.decaySeconds, v.size, v.dampingHz, v.preDelayMs, front ? v.lowCutFrontHz : v.lowCutHz, v.modulation);
+    }
+
+    echo.spread = raw[P::dlySpread];
+    echo.setFilters (sr, raw[P::dlyTone], raw[P::dlyLowcut]);
+    echo.width = raw[P::dlyWidth];
+    echo.duck.depthDb = raw[P::dlyDuck];
+
+    // The Space reverb's own low cut sits at 80 % of the Space high-pass, never below 180 Hz.
+    space.set (raw[P::spaceTime], raw[P::spaceSize], raw[P::spaceLp], raw[P::spacePre],
+               std::max (0.8f * raw[P::spaceHp], 180.0f), raw[P::spaceMod]);
+
+    for (int s = 0; s < 2; ++s)
+    {
+        spaceLp[s].setLowPass (sr, raw[P::spaceLp], kButterworthK[s]);
+        spaceLp[2 + s].setLowPass (sr, raw[P::spaceLp], kButterworthK[s]);
+        spaceHp[s].setHighPass (sr, raw[P::spaceHp], kButterworthK[s]);
+    }
+    spacePeak.setPeak (sr, std::min (0.49 * sr, 900.0), 1.4, 1.1547819846894583);   // +2.5 dB
+
+    spaceDuck.depthDb = 24.0f * raw[P::spaceDuck];
+}
+
+void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    if (buffer.getNumChannels() < 2 || n < 1 || ! prepared)
+        return;
+
+    // The main bus decides: with a mono main input and a sidechain, channel 1
+    // holds the sidechain's left, not a second voice channel.
+    if (getMainBusNumInputChannels() == 1 && ! buffer.hasBeenCleared())
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    autoRec->beginBlock (getPlayHead());
+    autoRec->playBack();
+
+    readHostFacts (n);
+
+    if ((int) mono.size() < n)
+        mono.resize ((size_t) n);
+    const int channels = buffer.getNumChannels();
+    const float scale = 1.0f / (float) std::max (1, channels);
+    std::fill (mono.begin(), mono.begin() + n, 0.0f);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch), n);
+    juce::FloatVectorOperations::multiply (mono.data(), scale, n);
+
+    publishLink (mono.data(), n);
+    readKeySource (n);
+    feedVoiceCapture (n);
+
+    if (watchedChanged())
+        updateParams();
+
+    setBlockTargets();
+
+    for (int start = 0; start < n; start += chunk)
+        processChunk (buffer, start, std::min (n - start, (int) chunk));
+}
+
+void BrimletProcessor::readHostFacts (int numSamples) noexcept
+{
+    bool positionTaken = false;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto info = head->getPosition())
+        {
+            // A tempo that is missing, not a finite number or outside 20..400 bpm keeps the last one.
+            if (const auto bpm = info->getBpm(); bpm.hasValue() && usableNumber (*bpm) && *bpm > 20.0 && *bpm < 400.0)
+                tempo = *bpm;
+
+            if (const auto signature = info->getTimeSignature();
+                signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1)
+                barBeats = signature->numerator * 4.0 / signature->denominator;
+
+            isPlaying = info->getIsPlaying();
+
+            if (const auto samples = info->getTimeInSamples(); samples.hasValue())
+                samplePos = *samples;
+
+            if (const auto ppq = info->getPpqPosition(); ppq.hasValue() && usableNumber (*ppq) && isPlaying)
+            {
+                blockPpq = *ppq;
+                positionTaken = true;
+                if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
+                    barPhase = std::fmod (*barStart, barBeats);
+            }
+        }
+    }
+
+    // Stopped or silent about it, the host's position keeps running at the tempo.
+    if (! positionTaken)
+        blockPpq = nextPpq;
+    nextPpq = blockPpq + numSamples * tempo.load() / 60.0 / sampleRate;
+
+    shownTempo = tempo.load();
+    shownPpq = blockPpq;
+    shownPlaying = isPlaying;
+    shownBarBeats = barBeats;
+    shownBarPhase = barPhase;
+}
+
+void BrimletProcessor::feedVoiceCapture (int numSamples) noexcept
+{
+    if (! voice.on.load())
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float filtered = runSection (voice.lowPass[1], runSection (voice.lowPass[0], safeSend (mono[(size_t) i])));
+        if (++voice.decimationCount < voice.decimation)
+            continue;
+
+        voice.decimationCount = 0;
+        const auto write = voice.fifo.write (1);   // dropped while the FIFO is full
+        if (write.blockSize1 > 0)
+            voice.storage[(size_t) write.startIndex1] = filtered;
+    }
+}
+
+bool BrimletProcessor::watchedChanged() noexcept
+{
+    bool changed = false;
+    if (watched.size() != EngineParams::kWatch.size())
+    {
+        watched.resize (EngineParams::kWatch.size(), 0.0f);   // only when never prepared
+        changed = true;
+    }
+
+    for (size_t i = 0; i < EngineParams::kWatch.size(); ++i)
+    {
+        const float now = raw[EngineParams::kWatch[i]];
+        if (now != watched[i])   // also true when either is not a number
+        {
+            watched[i] = now;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void BrimletProcessor::setBlockTargets() noexcept
+{
+    revOnNow = raw.on (P::revOn);
+    echoOnNow = raw.on (P::dlyOn);
+    spaceOnNow = raw.on (P::spaceOn);
+    bypassOnNow = raw.on (P::bypass);
+
+    revMixGain.setTarget (revOnNow ? raw[P::revMix] : 0.0f);
+    const P::Id layerIds[4] = { P::revL1, P::revL2, P::revL3, P::revL4 };
+    for (size_t k = 0; k < 4; ++k)
+        layerGain[k].setTarget (revOnNow ? raw[layerIds[k]] : 0.0f);
+
+    // Clarity deepens the reverb's ducking and holds it a quarter of a second after each peak.
+    clearNow = raw[P::revClear];
+    frontNow = raw.on (P::revFront);
+    revDuck.depthDb = raw[P::revDuck] + 6.0f * clearNow;
+    revDuck.holdSamples = (int32_t) (0.25 * clearNow * sr);
+    revDuck.thresholdDb = -38.0f;
+
+    const float feedback = raw[P::dlyFb];
+    echo.setTime (raw[P::dlyTime], tempo.load(), sr);
+    echo.feedback = feedback;
+    echo.level.setTarget (echoOnNow ? raw[P::dlyMix] * pelto::vox::EchoDelay::levelForFeedback (feedback) * kEchoMatch : 0.0f);
+
+    setSpaceLevelTarget();
+
+    mixGain.setTarget (raw[P::mix]);
+    outGain.setTarget (pelto::vox::fastDbToGain (raw[P::sortie]));
+    spaceWidthNow = raw[P::spaceWidth] * 0.01f;
+}
+
+void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+{
+    buffer.setNotClear();
+    for (int ch = 0; ch < 2; ++ch)
+        dry.copyFrom (ch, 0, buffer, ch, start, count);
+
+    float* const send = work.getWritePointer (4);
+    const float* const dryL = dry.getReadPointer (0);
+    const float* const dryR = dry.getReadPointer (1);
+    for (int j = 0; j < count; ++j)
+        send[j] = safeSend (0.5f * (dryL[j] + dryR[j]));
+
+    runReverbs (count);
+    echo.process (send, work.getWritePointer (0), work.getWritePointer (1), count);
+    runSpace (count);
+    mixAndBypass (buffer, start, count);
+    measureChunk (buffer, start, count);
+    reportSound (blockPeakOut);
+}
+
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
+{
+    const float* const send = work.getReadPointer (4);
+    float* const sumL = work.getWritePointer (0);
+    float* const sumR = work.getWritePointer (1);
+    float* const mainL = scratch.getWritePointer (mainLeft);
+    float* const mainR = scratch.getWritePointer (mainRight);
+    float* const level = scratch.getWritePointer (mainLevel);
+    float* const gains = scratch.getWritePointer (duckGains);
+
+    // The main reverb runs while its level is audible, each reverb a whole
+    // chunk at a time; after its fade out it stands still.
+    const int mainRuns = revMixGain.audibleCount (count);
+    for (int j = 0; j < mainRuns; ++j)
+    {
+        level[j] = revMixGain.next();
+        reverb.process (send[j], mainL[j], mainR[j]);
+    }
+    for (int j = mainRuns; j < count; ++j)
+    {
+        level[j] = revMixGain.next();
+        mainL[j] = mainR[j] = 0.0f;
+    }
+
+    // The layers, sent in proportion to the main level.
+    std::fill (sumL, sumL + count, 0.0f);
+    std::fill (sumR, sumR + count, 0.0f);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        auto& gain = layerGain[k];
+        const int runs = gain.audibleCount (count);
+        for (int j = 0; j < runs; ++j)
+        {
+            const float layerLevel = gain.next();
+            float l, r;
+            layer[k].process (send[j], l, r);
+            const float layerSend = std::min (level[j] / 0.31f, 1.5f);
+            sumL[j] += l * layerLevel * layerSend;
+            sumR[j] += r * layerLevel * layerSend;
+        }
+        gain.skip (count - runs);
+    }
+
+    // One ducker for the main reverb and the layers; with "up front" the
+    // layers duck less and sit 30 % louder.
+    if (revDuck.depthDb > 0.01f)
+    {
+        for (int j = 0; j < count; ++j)
+            gains[j] = std::abs (send[j]);
+        revDuck.process (gains, gains, count);
+    }
+    else
+    {
+        std::fill (gains, gains + count, 1.0f);
+    }
+
+    const auto combine = [&] (auto layerDuck) {
+        for (int j = 0; j < count; ++j)
+        {
+            const float g = gains[j];
+            const float h = layerDuck (g);
+            const float mainShare = g * level[j] * 3.5f;
+            sumL[j] = h * 1.6f * sumL[j] + mainShare * mainL[j];
+            sumR[j] = h * 1.6f * sumR[j] + mainShare * mainR[j];
+        }
+    };
+    if (frontNow)
+        combine ([clear = clearNow] (float g) { return ((g - 1.0f) * 0.6f * clear + 1.0f) * 1.3f; });
+    else
+        combine ([] (float g) { return g; });
+}
+
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+{
+    float* const outL = buffer.getWritePointer (0, start);
+    float* const outR = buffer.getWritePointer (1, start);
+    const float* const dryL = dry.getReadPointer (0);
+    const float* const dryR = dry.getReadPointer (1);
+    const float* const effectsL = work.getReadPointer (0);
+    const float* const effectsR = work.getReadPointer (1);
+    const float* const spaceL = work.getReadPointer (2);
+    const float* const spaceR = work.getReadPointer (3);
+
+    // The dry voice at unity plus the effects, times the output gain.
+    for (int j = 0; j < count; ++j)
+    {
+        const float mx = mixGain.next();
+        const float og = outGain.next();
+        outL[j] = og * (mx * (effectsL[j] + spaceL[j]) + dryL[j]);
+        outR[j] = og * (mx * (effectsR[j] + spaceR[j]) + dryR[j]);
+    }
+
+    bypassGain.setTarget (bypassOnNow ? 1.0f : 0.0f);
+    if (! bypassGain.ramping() && bypassGain.current < 1.0e-4f)
+        return;
+
+    // The effects keep running underneath, so a bypassed plug-in comes back
+    // with live tails. Fully bypassed, the output is the input copy itself:
+    // 1 x dry + 0 x processed would be NaN for a processed signal that is not.
+    for (int j = 0; j < count; ++j)
+    {
+        const float b = bypassGain.next();
+        if (b == 1.0f)
+        {
+            outL[j] = dryL[j];
+            outR[j] = dryR[j];
+        }
+        else
+        {
+            outL[j] = b * dryL[j] + (1.0f - b) * outL[j];
+            outR[j] = b * dryR[j] + (1.0f - b) * outR[j];
+        }
+    }
+}
+
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+{
+    const double window = std::max (scopeWindowPpq(), 0.25);
+    scopeWindow = window;
+
+    inPeak = std::max (0.9f * inPeak.load(), blockPeakIn);
+    outPeak = std::max (0.9f * outPeak.load(), blockPeakOut);
+    blockPeakIn = blockPeakOut = 0.0f;
+
+    const float* const dryL = dry.getReadPointer (0);
+    const float* const dryR = dry.getReadPointer (1);
+    const float* const outL = buffer.getReadPointer (0, start);
+    const float* const outR = buffer.getReadPointer (1, start);
+
+    // Columns of the song position across the scope window, a bar by default.
+    const double beatsPerSample = tempo.load() / 60.0 / sampleRate;
+    for (int j = 0; j < count; ++j)
+    {
+        const double q = blockPpq + (start + j) * beatsPerSample;
+        const double u = (q - barPhase) / window;
+        int column = 0;
+        if (std::abs (u) < 1.0e15)
+        {
+            auto whole = (double) (int64_t) u;
+            whole -= whole > u ? 1.0 : 0.0;
+            column = std::clamp ((int) ((u - whole) * kScopeColumns), 0, kScopeColumns - 1);
+        }
+
+        if (column != scopeColumn)
+        {
+            scopeIn[(size_t) scopeColumn] = scopeAccIn;
+            scopeOut[(size_t) scopeColumn] = scopeAccOut;
+            scopeAccIn = scopeAccOut = 0.0f;
+            scopeColumn = column;
+        }
+
+        const float inL = meterLevel (std::abs (dryL[j])), inR = meterLevel (std::abs (dryR[j]));
+        const float oL = meterLevel (std::abs (outL[j])), oR = meterLevel (std::abs (outR[j]));
+        scopeAccIn = std::max (scopeAccIn, inL + inR);
+        blockPeakIn = std::max ({ blockPeakIn, inL, inR });
+        scopeAccOut = std::max (scopeAccOut, oL + oR);
+        blockPeakOut = std::max ({ blockPeakOut, oL, oR });
+    }
+}

@@ -1,0 +1,92 @@
+// The Space chain: band-limited send, its own reverb and ducker, low-pass,
+// width, saturation, multiband dynamics, levelling, correction EQ and level.
+
+#include "core/Processor.h"
+
+#include "core/vox/FastMath.h"
+#include "core/vox/Lanes.h"
+
+#include <algorithm>
+
+void BrimletProcessor::setSpaceLevelTarget() noexcept
+{
+    if (! spaceOnNow)
+    {
+        spaceGain.setTarget (0.0f);
+        return;
+    }
+
+    // "space_level" lowered by 11.64 dB, the sum taken step by step in single precision.
+    float db = raw[EngineParams::spaceLevel];
+    db = db - 11.52f;
+    db = db + 2.5f;
+    db = db - 5.22f;
+    db = db + 2.6f;
+    spaceGain.setTarget (pelto::vox::fastDbToGain (db) / 0.78f);
+}
+
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runSpace (int count) noexcept
+{
+    float* const left = work.getWritePointer (2);
+    float* const right = work.getWritePointer (3);
+
+    // Off and faded out: the chain stands still and its tail resumes when it comes back.
+    if (! spaceOnNow && ! spaceGain.ramping() && ! (spaceGain.current > 0.0f))
+    {
+        std::fill (left, left + count, 0.0f);
+        std::fill (right, right + count, 0.0f);
+        return;
+    }
+
+    // The filters on copies, so their states stay in registers while the
+    // channels are written.
+    auto hp0 = spaceHp[0], hp1 = spaceHp[1], peak = spacePeak;
+    const float* const send = work.getReadPointer (4);
+    for (int j = 0; j < count; ++j)
+    {
+        const float y = peak.process (hp1.process (hp0.process (send[j])));
+        space.process (y, left[j], right[j]);
+    }
+    spaceHp[0] = hp0;
+    spaceHp[1] = hp1;
+    spacePeak = peak;
+
+    float* const gains = scratch.getWritePointer (duckGains);
+    for (int j = 0; j < count; ++j)
+        gains[j] = std::abs (send[j]);
+    spaceDuck.process (gains, gains, count);
+
+    // Mid and side: width 1 keeps the image, 0 makes it mono, 1.5 widens it.
+    auto lp0 = spaceLp[0], lp1 = spaceLp[1], lp2 = spaceLp[2], lp3 = spaceLp[3];
+    const float width = spaceWidthNow;
+    for (int j = 0; j < count; ++j)
+    {
+        const float l = lp1.process (lp0.process (gains[j] * left[j]));
+        const float r = lp3.process (lp2.process (gains[j] * right[j]));
+        const float mid = 0.5f * (l + r);
+        const float side = 0.5f * (l - r) * width;
+        left[j] = mid + side;
+        right[j] = mid - side;
+    }
+    spaceLp[0] = lp0;
+    spaceLp[1] = lp1;
+    spaceLp[2] = lp2;
+    spaceLp[3] = lp3;
+
+    sat[0].process (left, count);
+    sat[1].process (right, count);
+    pelto::vox::MultiBand::processPair (mb[0], left, mb[1], right, count);
+    leveller.process (left, right, count);
+
+    auto eqLeft = eq[0], eqRight = eq[1];
+    auto gain = spaceGain;
+    for (int j = 0; j < count; ++j)
+    {
+        const float v = gain.next();
+        left[j] = v * eqLeft.process (left[j]);
+        right[j] = v * eqRight.process (right[j]);
+    }
+    eq[0] = eqLeft;
+    eq[1] = eqRight;
+    spaceGain = gain;
+}

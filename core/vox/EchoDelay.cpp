@@ -1,0 +1,143 @@
+#include "core/vox/EchoDelay.h"
+
+#include "core/vox/Lanes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelto::vox
+{
+namespace
+{
+constexpr double kFilterK = 1.4;   // Q 0.7
+} // namespace
+
+void EchoDelay::prepare (double sampleRate)
+{
+    const int minimumLength = (int) (2.6 * sampleRate) + 4;
+    left.prepare (minimumLength);
+    right.prepare (minimumLength);
+
+    setFilters (sampleRate, 4200.0f, 280.0f);
+    for (auto* section : { &hpL, &lpL, &hpR, &lpR })
+        section->reset();
+
+    duck.prepare (sampleRate);
+    duck.depthDb = 12.0f;
+    duck.thresholdDb = -38.0f;
+    duck.holdSamples = 0;
+
+    glide = std::exp (-1.0 / (0.060 * sampleRate));
+    widthNow = 0.0;
+    delay = targetDelay;
+}
+
+void EchoDelay::setFilters (double sampleRate, float toneHz, float lowCutHz) noexcept
+{
+    lpL.setLowPass (sampleRate, toneHz, kFilterK);
+    lpR.setLowPass (sampleRate, toneHz, kFilterK);
+    hpL.setHighPass (sampleRate, lowCutHz, kFilterK);
+    hpR.setHighPass (sampleRate, lowCutHz, kFilterK);
+}
+
+void EchoDelay::setTime (float choice, double tempo, double sampleRate) noexcept
+{
+    const int index = std::clamp ((int) choice, 0, (int) beats.size() - 1);
+    const double slowest = 40.0;
+    const double beatsPerMinute = tempo > slowest ? tempo : slowest;   // a NaN counts as the slowest
+    const auto samples = (float) ((double) beats[(size_t) index] * 60.0 / beatsPerMinute * sampleRate);
+    const auto longest = (float) (left.mask() - 8);
+    targetDelay = samples < 64.0f ? 64.0f : std::min (samples, longest);
+}
+
+float EchoDelay::levelForFeedback (float feedback) noexcept
+{
+    const float f = std::clamp (feedback, 0.0f, 0.95f);
+    const float c = std::sqrt ((1.0f - f * f) / 0.91f);
+    return c < 0.4f ? 0.4f : std::min (c, 1.05f);
+}
+
+namespace
+{
+/** Four-point Catmull-Rom read `distance` samples behind the write index. */
+[[gnu::always_inline]] inline float readBehind (const pelto::Delay& line, double distance) noexcept
+{
+    // The position write - distance split into a whole index and a fraction,
+    // without losing the fraction to the size of the index.
+    const auto whole = (int32_t) distance;
+    const auto fraction = (float) (distance - whole);
+    int32_t i = line.writeIndex() - whole;
+    float t = 0.0f;
+    if (fraction > 0.0f)
+    {
+        --i;
+        t = 1.0f - fraction;
+    }
+
+    const float a = line.at (i - 1), b = line.at (i), c = line.at (i + 1), e = line.at (i + 2);
+    return b + t * (0.5f * (c - a) + t * (a - 2.5f * b + 2.0f * c - 0.5f * e + t * (1.5f * (b - c) + 0.5f * (e - a))));
+}
+} // namespace
+
+PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft, float* outRight, int count) noexcept
+{
+    // While the level is 0 the echo stands still; it stops at the sample its
+    // fade out ends on.
+    const int audible = level.audibleCount (count);
+
+    const auto longest = (double) (left.mask() - 8);
+    const float leftShare = 0.5f + 0.5f * spread;
+    const float rightShare = 0.5f - 0.5f * spread;
+
+    constexpr int kPiece = 64;
+    alignas (16) float gains[kPiece];
+
+    // The filters and the level on copies, so their states stay in registers
+    // while the lines are written.
+    auto hl = hpL, ll = lpL, hr = hpR, lr = lpR;
+    auto levelNow = level;
+
+    for (int start = 0; start < audible; start += kPiece)
+    {
+        const int n = std::min (kPiece, audible - start);
+        const float* const x = send + start;
+        for (int j = 0; j < n; ++j)
+            gains[j] = std::abs (x[j]);
+        duck.process (gains, gains, n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float v = levelNow.next();
+            delay = targetDelay + (delay - targetDelay) * glide;
+
+            double leftTime = delay, rightTime = delay;
+            if (width > 0.0f || widthNow > 1.0e-6)
+            {
+                widthNow = width + (widthNow - width) * glide;
+                const double offset = delay * widthNow * 0.02;
+                leftTime = std::min (delay + offset, longest);
+                rightTime = std::max (delay - offset, 8.0);
+            }
+            else
+            {
+                widthNow = 0.0;
+            }
+
+            const float tapL = readBehind (left, leftTime);
+            const float tapR = readBehind (right, rightTime);
+            left.write (ll.process (hl.process (feedback * tapR + x[j] * leftShare)));
+            right.write (lr.process (hr.process (feedback * tapL + x[j] * rightShare)));
+
+            const float g = gains[j] * v * 3.0f;
+            outLeft[start + j] += tapL * g;
+            outRight[start + j] += tapR * g;
+        }
+    }
+    hpL = hl;
+    lpL = ll;
+    hpR = hr;
+    lpR = lr;
+    level = levelNow;
+    level.skip (count - audible);
+}
+} // namespace pelto::vox
