@@ -113,10 +113,13 @@ protected:
         return instance;
     }
 
-    /** A short run, so that parameter changes on either side cross over. */
+    /** A short run, so that parameter changes on either side cross over. The
+        transport stands still: a playing one would play the lanes back into
+        the parameters, as it should. */
     static void run (juce::AudioPluginInstance& instance)
     {
         brimlet_tools::OfflineRenderer renderer (instance, 48000.0, 512);
+        renderer.playHead.playing = false;
         ASSERT_TRUE (renderer.prepare());
         renderer.render (juce::AudioBuffer<float> (2, 2048));
         instance.releaseResources();
