@@ -10,6 +10,9 @@ mkdir -p "$work"
 # memory, and CTest runs this test alone (resource lock), so one name serves.
 export JACK_DEFAULT_SERVER="brimlet_jalv"
 export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+# No display for the plug-in inside jalv: with DISPLAY unset JUCE would try
+# ":0", which may be another test's private Xvfb, gone a moment later.
+export DISPLAY=:headless
 jackd_pid=""; jalv_pid=""
 # Stops a process, forcibly when it does not end within two seconds.
 stop() {
