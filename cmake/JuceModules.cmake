@@ -26,8 +26,10 @@ target_compile_definitions(brimlet_juce
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
-        JUCE_PLUGINHOST_VST3=1
-        JUCE_PLUGINHOST_LV2=1
+        # Hosting serves the renderer, the benchmark and the host tests,
+        # which come with the plug-in formats.
+        JUCE_PLUGINHOST_VST3=$<BOOL:${BRIMLET_BUILD_PLUGIN}>
+        JUCE_PLUGINHOST_LV2=$<BOOL:${BRIMLET_BUILD_PLUGIN}>
         JUCE_JACK=1
         JUCE_ALSA=1
         JUCE_VST3_CAN_REPLACE_VST2=0
@@ -49,3 +51,14 @@ set_target_properties(brimlet_juce PROPERTIES
 
 # Modules' own code is not ours to warn about.
 target_compile_options(brimlet_juce PRIVATE -w)
+
+# Sanitizer builds test the models and the audio path; the window and device
+# modules are not what they exercise, and instrumenting them (the largest of
+# the modules) would double the build. They are compiled plainly there.
+if(BRIMLET_SANITIZE_THREAD OR BRIMLET_BUILD_FUZZERS)
+    foreach(module juce_gui_basics juce_gui_extra juce_graphics juce_audio_utils juce_audio_devices)
+        set_source_files_properties(${JUCE_MODULES_DIR}/${module}/${module}.cpp
+            TARGET_DIRECTORY brimlet_juce
+            PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+    endforeach()
+endif()
