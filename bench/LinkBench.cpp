@@ -26,10 +26,12 @@ const bench::Register linkCases ("link", [] {
     publish.cyclesPerUnit /= 64;
 
     volatile float sink = 0.0f; // keeps the reads from being optimised away
+    // As the audio block reads its key source: the clock once, then every sample.
     const auto keyRead = bench::measure ("key read, one bar behind", 31, 512, [&] {
         float largest = 0.0f;
+        const auto now = bus.nowMs();
         for (int i = 0; i < 512; ++i)
-            largest = std::max (largest, bus.read (slot, position + 512 + i, 88200));
+            largest = std::max (largest, bus.read (slot, position + 512 + i, 88200, now));
         sink = largest;
     });
     return std::vector<bench::Result> { publish, keyRead };

@@ -255,8 +255,13 @@ bool Bus::publish (int slot, int64_t owner, const float* samples, int numSamples
 
 float Bus::read (int slot, long long position, long long lag) const noexcept
 {
+    return read (slot, position, lag, clock.wallMs());
+}
+
+float Bus::read (int slot, long long position, long long lag, int64_t nowMs) const noexcept
+{
     const auto* s = slotAt (slot);
-    if (s == nullptr || loadWord (s->owner) == 0 || isStale (*s, clock.wallMs()))
+    if (s == nullptr || loadWord (s->owner) == 0 || isStale (*s, nowMs))
         return 0.0f;
 
     const int64_t newest = loadWord (s->writePos);

@@ -51,6 +51,13 @@ public:
         looked back by `lag` samples when the reader is ahead of the writer. */
     float read (int slot, long long position, long long lag) const noexcept;
 
+    /** The same, with the wall clock already read: a reader taking a whole
+        block of positions looks at the clock once, not once per sample. */
+    float read (int slot, long long position, long long lag, int64_t nowMs) const noexcept;
+
+    /** The bus's wall clock in milliseconds. */
+    int64_t nowMs() const noexcept { return clock.wallMs(); }
+
     /** The first live slot other than `except` whose name is `text`; -1 for none. */
     int findByName (const juce::String& text, int except) const noexcept;
 

@@ -92,8 +92,9 @@ void ProcessorBase::readKeySource (int numSamples) noexcept
     {
         auto& b = link::bus();
         const auto lag = keyLagSamples();
+        const auto now = b.nowMs();
         for (int i = 0; i < numSamples; ++i)
-            keyMax = std::max (keyMax, b.read (source, isPlaying ? samplePos + i : -1, lag));
+            keyMax = std::max (keyMax, b.read (source, isPlaying ? samplePos + i : -1, lag, now));
         keyStatus = 2;
     }
     keyLevel = std::max (keyMax, 0.85f * keyLevel.load());
