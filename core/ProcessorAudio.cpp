@@ -62,28 +62,6 @@ inline bool usableNumber (double v) noexcept
 {
     return std::isfinite (v);
 }
-
-/** The cookbook low-pass of the voice capture's sections, frequency clamped to 10 Hz .. 0.49 x the rate. */
-void designLowPass (pelto::VoiceScanner::Section& section, double sampleRate, double frequency, double k)
-{
-    const double f = std::clamp (frequency, 10.0, 0.49 * sampleRate);
-    const double w = 2.0 * juce::MathConstants<double>::pi * f / sampleRate;
-    const double cosW = std::cos (w), alpha = std::sin (w) / k;
-    const double a0 = 1.0 + alpha;
-    section.b0 = section.b2 = (float) ((1.0 - cosW) / 2.0 / a0);
-    section.b1 = (float) ((1.0 - cosW) / a0);
-    section.a1 = (float) (-2.0 * cosW / a0);
-    section.a2 = (float) ((1.0 - alpha) / a0);
-    section.z1 = section.z2 = 0.0f;
-}
-
-inline float runSection (pelto::VoiceScanner::Section& s, float x) noexcept
-{
-    const float y = s.b0 * x + s.z1;
-    s.z1 = s.b1 * x - s.a1 * y + s.z2;
-    s.z2 = s.b2 * x - s.a2 * y;
-    return y;
-}
 } // namespace
 
 void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
@@ -175,7 +153,10 @@ void BrimletProcessor::prepareVoiceCapture()
     voice.decimationCount = 0;
     const double cutoff = std::max (sr / voice.decimation * 0.42, 10.0);
     for (int s = 0; s < 2; ++s)
-        designLowPass (voice.lowPass[s], sr, cutoff, kButterworthK[s]);
+    {
+        voice.lowPass[s].setLowPass (sr, cutoff, kButterworthK[s]);
+        voice.lowPass[s].reset();
+    }
 }
 
 void BrimletProcessor::updateParams()
@@ -303,7 +284,7 @@ void BrimletProcessor::feedVoiceCapture (int numSamples) noexcept
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float filtered = runSection (voice.lowPass[1], runSection (voice.lowPass[0], safeSend (mono[(size_t) i])));
+        const float filtered = voice.lowPass[1].process (voice.lowPass[0].process (safeSend (mono[(size_t) i])));
         if (++voice.decimationCount < voice.decimation)
             continue;
 
@@ -316,13 +297,8 @@ void BrimletProcessor::feedVoiceCapture (int numSamples) noexcept
 
 bool BrimletProcessor::watchedChanged() noexcept
 {
+    // Sized by the preparation, which every processed block follows.
     bool changed = false;
-    if (watched.size() != EngineParams::kWatch.size())
-    {
-        watched.resize (EngineParams::kWatch.size(), 0.0f);   // only when never prepared
-        changed = true;
-    }
-
     for (size_t i = 0; i < EngineParams::kWatch.size(); ++i)
     {
         const float now = raw[EngineParams::kWatch[i]];
