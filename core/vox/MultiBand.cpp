@@ -12,8 +12,8 @@ namespace
 {
 // The split at 730 Hz; on each side an all-pass matching the split the other
 // side meets; then the splits at 127 and 5,500 Hz. A split's low-pass and
-// high-pass outputs come from one filter (they sum to its all-pass), and the
-// alignment all-pass is the sum of a split's two outputs.
+// high-pass outputs come from one filter's two-output step (they sum to its
+// all-pass), and the alignment all-pass is that filter's all-pass type.
 enum Crossover
 {
     split730,
@@ -24,6 +24,11 @@ enum Crossover
 };
 
 constexpr float kFrequencies[MultiBand::kCrossovers] = { 730.0f, 5500.0f, 127.0f, 127.0f, 5500.0f };
+
+constexpr bool isAlignment (int k) noexcept
+{
+    return k == align5500 || k == align127;
+}
 
 float poleForMs (double sampleRate, float ms) noexcept
 {
@@ -53,8 +58,15 @@ void MultiBand::prepare (double newSampleRate)
     sampleRate = newSampleRate;
 
     // Kept below Nyquist so very low rates still give stable filters.
+    const juce::dsp::ProcessSpec mono { sampleRate, 1, 1 };
     for (size_t k = 0; k < crossovers.size(); ++k)
-        crossovers[k].prepare (sampleRate, std::min (kFrequencies[k], (float) (0.49 * sampleRate)));
+    {
+        auto& filter = crossovers[k];
+        filter.setType (isAlignment ((int) k) ? juce::dsp::LinkwitzRileyFilterType::allpass
+                                              : juce::dsp::LinkwitzRileyFilterType::lowpass);
+        filter.prepare (mono);
+        filter.setCutoffFrequency (std::min (kFrequencies[k], (float) (0.49 * sampleRate)));
+    }
     prepared = true;
 
     for (int b = 0; b < kBands; ++b)
@@ -95,31 +107,21 @@ template <size_t Units>
     {
         const int n = std::min (kPiece, count - start);
 
-        // The filters are copied in and out of locals, so their states stay
-        // in registers through the piece.
         for (size_t u = 0; u < Units; ++u)
         {
-            auto first = units[u]->crossovers[split730];
+            auto& first = units[u]->crossovers[split730];
             const float* const x = samples[u] + start;
             for (int i = 0; i < n; ++i)
-                first.split (x[i], lows[u][i], highs[u][i]);
-            units[u]->crossovers[split730] = first;
+                first.processSample (0, x[i], lows[u][i], highs[u][i]);
         }
 
-        {
-            std::array<LinkwitzRiley, kCrossovers> f[Units];
+        for (int i = 0; i < n; ++i)
             for (size_t u = 0; u < Units; ++u)
-                f[u] = units[u]->crossovers;
-            for (int i = 0; i < n; ++i)
-                for (size_t u = 0; u < Units; ++u)
-                {
-                    f[u][split127].split (f[u][align5500].allPass (lows[u][i]), split[u][i][0], split[u][i][1]);
-                    f[u][split5500].split (f[u][align127].allPass (highs[u][i]), split[u][i][2], split[u][i][3]);
-                }
-            for (size_t u = 0; u < Units; ++u)
-                for (const auto k : { align5500, align127, split127, split5500 })
-                    units[u]->crossovers[k] = f[u][k];
-        }
+            {
+                auto& f = units[u]->crossovers;
+                f[split127].processSample (0, f[align5500].processSample (0, lows[u][i]), split[u][i][0], split[u][i][1]);
+                f[split5500].processSample (0, f[align127].processSample (0, highs[u][i]), split[u][i][2], split[u][i][3]);
+            }
 
         Float4 envelope[Units], attack[Units], release[Units], threshold[Units], slope[Units], range[Units],
             makeup[Units], reduction[Units];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/vox/LinkwitzRiley.h"
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
@@ -64,7 +64,7 @@ private:
     alignas (16) float envelopes[kBands];
     alignas (16) float reductions[kBands];
 
-    std::array<LinkwitzRiley, kCrossovers> crossovers;
+    std::array<juce::dsp::LinkwitzRileyFilter<float>, kCrossovers> crossovers;
     double sampleRate = 44100.0;
     bool prepared = false;
 };
