@@ -97,7 +97,7 @@ const bench::Register others ("dsp", [] {
         sat.prepare (kRate, kChunk);
         sat.drive = 1.41253757f;
         sat.blend = 0.5f;
-        sat.mix = 0.5f;
+        sat.wet = 0.5f;
         results.push_back (chunked ("Saturator (2x oversampled)", [&] (float* x, int n) { sat.process (x, n); }));
     }
     {

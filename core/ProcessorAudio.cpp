@@ -108,7 +108,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
         s.prepare (sr, chunk);
         s.drive = 1.41253757f;   // +3 dB
         s.blend = 0.5f;
-        s.mix = 0.5f;
+        s.wet = 0.5f;
     }
 
     for (auto& m : mb)

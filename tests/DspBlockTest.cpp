@@ -77,7 +77,7 @@ std::vector<ModuleCase> modules()
               auto sat = std::make_shared<Saturator>();
               sat->prepare (kRate, kPrepared);
               sat->drive = 1.41253757f;
-              sat->mix = 0.5f;
+              sat->wet = 0.5f;
               return Module { [sat] (float* x, int n) { sat->process (x, n); }, [sat] { sat->blend = 0.5f; } };
           } },
         { "Biquad", [] {

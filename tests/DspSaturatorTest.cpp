@@ -19,7 +19,7 @@ Saturator prepared (float blend, float mix)
     sat.prepare (kRate, kBlock);
     sat.drive = 1.41253757f;
     sat.blend = blend;
-    sat.mix = mix;
+    sat.wet = mix;
     return sat;
 }
 

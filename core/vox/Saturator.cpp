@@ -29,13 +29,13 @@ inline Value clampToCurve (Value z) noexcept
 }
 
 // Half plain tanh, half (by blend) a tanh of v + v^2 / 4, which bends the two
-// half-waves differently; mixed with the input by `mix`.
+// half-waves differently; mixed with the input by `wet`.
 template <typename Value>
-inline Value saturate (Value v, float drive, float blend, float mix, float makeup) noexcept
+inline Value saturate (Value v, float drive, float blend, float wet, float makeup) noexcept
 {
     const Value bent = makeup * padeTanh (clampToCurve (drive * (v + 0.25f * v * v)));
     const Value plain = makeup * padeTanh (clampToCurve (drive * v));
-    return v + mix * (plain + blend * (bent - plain) - v);
+    return v + wet * (plain + blend * (bent - plain) - v);
 }
 } // namespace
 
@@ -46,16 +46,16 @@ float Saturator::makeupGain() const noexcept
 
 float Saturator::curve (float v, float makeup) const noexcept
 {
-    return saturate (v, drive, blend, mix, makeup);
+    return saturate (v, drive, blend, wet, makeup);
 }
 
 PELTO_TUNED_FOR_AVX2 void Saturator::process (float* samples, int count) noexcept
 {
-    if (mix <= 0.0001f)
+    if (wet <= 0.0001f)
         return;
 
     const float makeup = makeupGain();
-    oversampled.process (samples, count, [d = drive, b = blend, m = mix, makeup] (auto v) noexcept {
+    oversampled.process (samples, count, [d = drive, b = blend, m = wet, makeup] (auto v) noexcept {
         return saturate (v, d, b, m, makeup);
     });
 }
