@@ -74,15 +74,15 @@ burst=$(find "$work/session/interchange" -name '*VST3*%L.wav' | head -1)
 burst_end=$(soxi -D "$burst")
 for track in vst3 lv2; do
     out="$work/$track-alone.wav"
-    # ardour7-export 7.3 dies now and then (about one run in four) as it
+    # ardour7-export 7.3 dies now and then (one run in three or four) as it
     # finishes, with or without any plug-in in the session: a run that dies
     # by a signal is tried again, and said so.
     exported=0
-    for attempt in 1 2 3 4 5; do
+    for attempt in 1 2 3 4 5 6 7 8; do
         rc=0
         timeout 60 ardour7-export -b float -o "$out" "$work/session" "$track-alone" >"$work/export-$track.log" 2>&1 || rc=$?
         if [ $rc -eq 0 ]; then exported=1; break; fi
-        [ $rc -gt 128 ] && [ $rc -ne 124 ] || break
+        [ $rc -gt 128 ] || break
         echo "note: ardour7-export died by signal $((rc - 128)) (try $attempt)"
     done
     [ $exported -eq 1 ] || { echo "FAIL: the export of the $track track failed"; tail -5 "$work/export-$track.log"; status=1; continue; }
