@@ -80,7 +80,8 @@ for track in vst3 lv2; do
     exported=0
     for attempt in 1 2 3 4 5 6 7 8; do
         rc=0
-        timeout 60 ardour7-export -b float -o "$out" "$work/session" "$track-alone" >"$work/export-$track.log" 2>&1 || rc=$?
+        # (The shell's own word on the dying process is kept out of the log.)
+        { timeout 60 ardour7-export -b float -o "$out" "$work/session" "$track-alone" >"$work/export-$track.log" 2>&1; } 2>/dev/null || rc=$?
         if [ $rc -eq 0 ]; then exported=1; break; fi
         [ $rc -gt 128 ] || break
         echo "note: ardour7-export died by signal $((rc - 128)) (try $attempt)"
