@@ -122,7 +122,7 @@ juce::StringArray ProcessorBase::userPresets (const juce::String& sub) const
     for (const auto& file : userPresetDir (sub).findChildFiles (juce::File::findFiles, false, "*"))
     {
         const auto fileName = file.getFileName();
-        if (fileName.endsWith (".json") && fileName.length() > 5)
+        if (fileName.endsWith (".json") && fileName.length() > 5 && isRegularFile (file))
             names.add (fileName.dropLastCharacters (5));
     }
     names.sortNatural();
