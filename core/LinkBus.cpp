@@ -155,8 +155,10 @@ Slot* Bus::slotAt (int slot) const noexcept
 
 bool Bus::isStale (const Slot& s, int64_t now) const noexcept
 {
-    // now - heartbeat >= 3000, written so a foreign heartbeat cannot overflow it.
-    return loadWord (s.heartbeat) <= now - kStaleMs;
+    // now - heartbeat >= 3000 or heartbeat - now > 5000, written so that a
+    // foreign heartbeat cannot overflow it (the clock's own value is sane).
+    const auto heartbeat = loadWord (s.heartbeat);
+    return heartbeat <= now - kStaleMs || heartbeat > now + kAheadMs;
 }
 
 int Bus::claim (int64_t owner) noexcept
