@@ -430,6 +430,30 @@ TEST_F (LinkBus, ReadsStayInsideTheReadableWindow)
     EXPECT_EQ (bus->read (1, -1, 0), 0.0f) << "a free slot";
 }
 
+// Levels another process left in a ring are read as levels: what is not a
+// finite number counts as silence, and no level is louder than +60 dBFS.
+TEST_F (LinkBus, ForeignLevelsAreReadFiniteAndBounded)
+{
+    auto bus = open();
+    auto* raw = object.map();
+    ASSERT_NE (raw, nullptr);
+    ASSERT_EQ (bus->claim (11), 0);
+    publishGroups (*bus, 0, 11, 0, 8, 0.5f);
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        { inf, 0.0f },       { -inf, 0.0f },     { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { -0.5f, 0.0f },     { 1.0e30f, 1000.0f }, { std::numeric_limits<float>::max(), 1000.0f },
+        { 999.0f, 999.0f },  { 0.25f, 0.25f },
+    };
+    for (const auto& [stored, read] : cases)
+    {
+        poke (raw, ringOffset (0, 3), stored);
+        EXPECT_EQ (bus->read (0, 3 * 32, 0), read) << stored;
+        EXPECT_EQ (bus->read (0, 4 * 32, 0), 0.5f) << "the neighbour of " << stored;
+    }
+}
+
 TEST_F (LinkBus, NamesAreCutWholeAndMatchedWhole)
 {
     auto bus = open();
