@@ -134,6 +134,9 @@ public:
     /** getName() without a leading "Tarven ". */
     juce::String shortProductName() const;
 
+    /** A product name without a leading "Tarven " (in any case). */
+    static juce::String shortName (const juce::String& productName);
+
     /** Writes the current setting as user preset `name` (trimmed, made a legal
         file name) and makes it the current user preset; `only`, when not empty,
         limits the file to those IDs. False, changing nothing, when the name is
