@@ -214,8 +214,10 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if ((int) mono.size() < n)
         mono.resize ((size_t) n);
-    const int channels = buffer.getNumChannels();
-    const float scale = 1.0f / (float) std::max (1, channels);
+    // The main bus's own channels only: a sidechain is a key, not the voice,
+    // and must not reach the link bus nor the voice capture.
+    const int channels = juce::jlimit (1, buffer.getNumChannels(), getMainBusNumInputChannels());
+    const float scale = 1.0f / (float) channels;
     std::fill (mono.begin(), mono.begin() + n, 0.0f);
     for (int ch = 0; ch < channels; ++ch)
         juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch), n);
