@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <unistd.h>
 
 namespace brimlet_tools
 {
@@ -34,7 +35,10 @@ private:
 } // namespace
 
 PluginLoader::PluginLoader()
-    : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_lv2_bundles", ""))
+    // A name of this loader's own: loaders of other processes run beside it.
+    : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("brimlet_lv2_bundles_" + juce::String ((int) ::getpid()) + "_"
+                                     + juce::String::toHexString (juce::Random().nextInt64())))
 {
     formats.addFormat (new juce::VST3PluginFormat());
 }
