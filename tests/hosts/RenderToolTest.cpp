@@ -164,6 +164,7 @@ TEST_F (RenderTool, BadArgumentsAreRefusedAndWriteNothing)
         { { "--param", "Mix=abc" }, "\"abc\" is not a number" },
         { { "--param", "Mix" }, "expected <ID or name>=<value>" },
         { { "--param", "Mix=2" }, "outside 0 .. 1" },
+        { { "--param", "Output=-13" }, "outside -12 .. 12 dB" },
         { { "--param", "Nothing=1" }, "no parameter \"Nothing\"" },
         { { "--param", "dly_time=2.5" }, "not a whole number" },
         { { "--param", "bypass=0.5" }, "not a whole number" },

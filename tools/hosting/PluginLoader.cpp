@@ -75,7 +75,21 @@ juce::AudioPluginFormat* PluginLoader::lv2Format (bool withUserFolder)
 
     lv2 = new juce::LV2PluginFormat();
     formats.addFormat (lv2);
+    userFolderRead = withUserFolder;
     return lv2;
+}
+
+bool PluginLoader::readAtStart (const juce::File& bundle) const
+{
+    const auto folder = bundle.getParentDirectory();
+    const auto defaults = lv2->getDefaultLocationsToSearch();
+    for (int i = 0; i < defaults.getNumPaths(); ++i)
+    {
+        const bool userFolder = defaults[i] == juce::File ("~/.lv2");
+        if (folder == defaults[i] && (userFolderRead || ! userFolder))
+            return true;
+    }
+    return false;
 }
 
 bool PluginLoader::findVst3 (const juce::File& bundle, juce::OwnedArray<juce::PluginDescription>& found, juce::String& error)
@@ -104,13 +118,22 @@ bool PluginLoader::findLv2Bundle (const juce::File& bundle, juce::OwnedArray<juc
     const auto path = bundle.getFullPathName();
     if (lv2Bundles.count (path) == 0)
     {
-        // A URI known before its bundle is read comes from another copy, which would win.
+        // A URI known before its bundle is read comes from the bundle itself when
+        // it sits in a folder read at the start, else from another copy, which
+        // would win.
         format->findAllTypesForFile (found, uri);
-        if (! found.isEmpty())
+        const bool known = ! found.isEmpty();
+        found.clear();
+        if (known && readAtStart (bundle))
         {
-            error = "another bundle declaring " + uri + " is already loaded (installed in a system folder?), "
-                    "so " + path + " cannot be used";
-            found.clear();
+            lv2Bundles[path] = uri;
+            format->findAllTypesForFile (found, uri);
+            return true;
+        }
+        if (known)
+        {
+            error = "another bundle declaring " + uri + " is installed in a system folder and would be used "
+                    "in place of " + path;
             return false;
         }
 

@@ -36,11 +36,14 @@ public:
 
 private:
     juce::AudioPluginFormat* lv2Format (bool withUserFolder);
+    /** True when the bundle's folder is one JUCE's LV2 side read as it started. */
+    bool readAtStart (const juce::File& bundle) const;
     bool findVst3 (const juce::File& bundle, juce::OwnedArray<juce::PluginDescription>& found, juce::String& error);
     bool findLv2Bundle (const juce::File& bundle, juce::OwnedArray<juce::PluginDescription>& found, juce::String& error);
 
     juce::AudioPluginFormatManager formats;
     juce::AudioPluginFormat* lv2 = nullptr;
+    bool userFolderRead = false;
     juce::File workFolder;                        // the folders each LV2 bundle is read from
     std::map<juce::String, juce::String> lv2Bundles;   // bundle path -> URI, for the bundles read
     juce::PluginDescription lastDescription;

@@ -34,6 +34,25 @@ bool isFraction (const juce::RangedAudioParameter& p)
     const auto& r = p.getNormalisableRange();
     return r.start == 0.0f && r.end == 1.0f && unitOf (p) == "%";
 }
+
+/** The values a parameter takes, in its own unit ("-12 .. 12 dB", "0 (off) or 1 (on)"). */
+juce::String valuesOf (const juce::RangedAudioParameter& p)
+{
+    const auto& range = p.getNormalisableRange();
+    if (isSwitch (p))
+        return "0 (off) or 1 (on)";
+    if (const auto* choice = asChoice (p))
+    {
+        juce::String values = "0 .. " + juce::String (choice->choices.size() - 1) + ":";
+        for (int i = 0; i < choice->choices.size(); ++i)
+            values << (i == 0 ? " " : ", ") << i << " = " << choice->choices[i];
+        return values;
+    }
+    if (isFraction (p))
+        return "0 .. 1 (a fraction: 0.5 is 50 %)";
+    const auto unit = unitOf (p);
+    return numberText (range.start) + " .. " + numberText (range.end) + (unit.isEmpty() ? " (no unit)" : " " + unit);
+}
 } // namespace
 
 OwnUnitParameters::OwnUnitParameters() : reference (std::make_unique<BrimletProcessor>()) {}
@@ -79,7 +98,7 @@ OwnUnitParameters::Setting OwnUnitParameters::parse (const juce::String& assignm
     }
     if (*number < range.start || *number > range.end)
     {
-        error = "--param " + assignment + ": outside " + numberText (range.start) + " .. " + numberText (range.end);
+        error = "--param " + assignment + ": outside " + valuesOf (*param);
         return {};
     }
     return { param, (float) *number };
@@ -94,27 +113,9 @@ juce::StringArray OwnUnitParameters::describe() const
         if (ranged == nullptr)
             continue;
 
-        const auto& range = ranged->getNormalisableRange();
         const float standard = ranged->convertFrom0to1 (ranged->getDefaultValue());
-        juce::String values;
-        if (isSwitch (*ranged))
-            values = "0 (off) or 1 (on)";
-        else if (const auto* choice = asChoice (*ranged))
-        {
-            values = "0 .. " + juce::String (choice->choices.size() - 1) + ":";
-            for (int i = 0; i < choice->choices.size(); ++i)
-                values << (i == 0 ? " " : ", ") << i << " = " << choice->choices[i];
-        }
-        else if (isFraction (*ranged))
-            values = "0 .. 1 (a fraction: 0.5 is 50 %)";
-        else
-        {
-            const auto unit = unitOf (*ranged);
-            values = numberText (range.start) + " .. " + numberText (range.end) + (unit.isEmpty() ? " (no unit)" : " " + unit);
-        }
-
         lines.add (ranged->getParameterID().paddedRight (' ', 12) + " " + ranged->getName (256).paddedRight (' ', 24) + " "
-                   + values + ", default " + numberText (standard));
+                   + valuesOf (*ranged) + ", default " + numberText (standard));
     }
     return lines;
 }
