@@ -5,11 +5,12 @@
 // shows a knob, a pill and a pill slider (and an alert) in a window. Once it
 // has painted on the screen, writes window-ready.txt (each widget's place on
 // the screen, "name x y w h") into the folder, again whenever a place
-// changes. When a file named picture appears there, paints afresh and writes
-// window.png (the panel's own picture) and says so; quits when a file named
-// quit appears, printing each parameter's value and how many change gestures
-// it saw. An application of its own, so JUCE keeps X errors (such as atoms no
-// window manager made) from ending it, as in the Standalone.
+// changes, and reports each mouse button release it handles. When a file
+// named picture appears there, paints afresh and writes window.png (the
+// panel's own picture) and says so; quits when a file named quit appears,
+// printing each parameter's value and how many change gestures it saw. An
+// application of its own, so JUCE keeps X errors (such as atoms no window
+// manager made) from ending it, as in the Standalone.
 
 #include "core/Processor.h"
 #include "ui/Knob.h"
@@ -123,15 +124,22 @@ const char* const watchedIds[] = { "rev_mix", "dly_on", "sortie" };
     value field, and takes the picture when asked. Ends the application when
     the quit file appears, or after a minute at most so a lost test script
     cannot leave it running. */
-class Runner : private juce::Timer
+class Runner : private juce::Timer, private juce::MouseListener
 {
 public:
     Runner (Panel& p, juce::Component& w, juce::File f) : panel (p), window (w), folder (std::move (f))
     {
         startTimer (50);
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
     }
 
+    ~Runner() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+
 private:
+    /** Each button release the window has handled, numbered: the script sends
+        its next input only once the last one has been taken. */
+    void mouseUp (const juce::MouseEvent&) override { std::cout << "mouse up " << ++releases << "\n" << std::flush; }
+
     void timerCallback() override
     {
         ++ticks;
@@ -201,6 +209,7 @@ private:
     juce::Component& window;
     const juce::File folder;
     int ticks = 0;
+    int releases = 0;
     int paintsWhenAsked = -1;
     juce::String written;
     bool wasTyping = false;

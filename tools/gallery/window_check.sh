@@ -60,14 +60,31 @@ read -r bx by <<<"$(centre blank)"
 seen() { [ "$(grep -cxF "$1" "$work/app.log")" -ge "$2" ]; }
 waitFor() { waitUntil "the program saying: $1" seen "$1" "${2:-1}"; }
 
+# One input at a time: each click waits until the window has handled its
+# button release before the next input is sent. On a loaded machine an X
+# click now and then never reaches the window at all (neither its press nor
+# its release is handled); such a click, and only such a one, is sent again.
+releases=0
+released() { releases=$((releases + 1)); waitFor "mouse up $releases"; }
+clickAt() {
+    releases=$((releases + 1))
+    for _ in 1 2 3; do
+        xdotool mousemove "$1" "$2" click 1
+        for _ in $(seq 100); do seen "mouse up $releases" 1 && return 0; sleep 0.05; done
+        echo "the click at $1 $2 was not handled within 5 s: sent again"
+    done
+    echo "never: the click at $1 $2 handled"; cat "$work/app.log"; exit 1
+}
+
 # Knob: 44 of its 220 pixels upwards, +20 %. Pill: a click turns it off.
 # Pill slider: a click on the value opens the field; type -6 and Return;
 # then once more, typing 3 and leaving with Escape, which must change nothing.
 xdotool mousemove "$dx" "$dy" mousedown 1 mousemove "$dx" $((dy - 20)) mousemove "$dx" $((dy - 44)) mouseup 1
+released
 waitFor "now rev_mix = 51 %"
-xdotool mousemove "$px" "$py" click 1
+clickAt "$px" "$py"
 waitFor "now dly_on = Off"
-xdotool mousemove "$vx" "$vy" click 1
+clickAt "$vx" "$vy"
 waitFor "field open"
 xdotool type --delay 50 -- "-6"
 xdotool key Return
@@ -75,8 +92,8 @@ waitFor "field closed"
 waitFor "now sortie = -6.0 dB"
 # A click elsewhere first: two clicks on the value in a row would count as a
 # double-click, which resets it to its default.
-xdotool mousemove "$bx" "$by" click 1
-xdotool mousemove "$vx" "$vy" click 1
+clickAt "$bx" "$by"
+clickAt "$vx" "$vy"
 waitFor "field open" 2
 xdotool type --delay 50 -- "3"
 xdotool key Escape
