@@ -216,8 +216,10 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // least). A host that sends more than it promised gets its block taken
     // in pieces of that size: growing it here would allocate.
     const int piece = (int) mono.size();
-    const int channels = buffer.getNumChannels();
-    const float scale = 1.0f / (float) std::max (1, channels);
+    // The main bus's own channels only: a sidechain is a key, not the voice,
+    // and must not reach the link bus nor the voice capture.
+    const int channels = juce::jlimit (1, buffer.getNumChannels(), getMainBusNumInputChannels());
+    const float scale = 1.0f / (float) channels;
     for (int start = 0; start < n; start += piece)
     {
         const int count = std::min (n - start, piece);

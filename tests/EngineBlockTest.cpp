@@ -195,6 +195,70 @@ TEST (AudioBlock, MonoInputIsAStereoPairOfTwinChannels)
     juce::ignoreUnused (stereo);
 }
 
+namespace
+{
+struct SentPeaks
+{
+    float published = 0.0f;   // the newest envelope peak on the link bus, loudest over the run
+    float captured = 0.0f;    // the loudest sample the voice capture took
+};
+
+/** One second of `main` on the main input and loud noise on every channel
+    after it, with the voice capture on; what the link bus and the capture got. */
+SentPeaks sentWithSidechain (const juce::AudioProcessor::BusesLayout& layout, float mainLevel)
+{
+    EngineRig rig (44100.0, 512);
+    EXPECT_TRUE (rig.proc.setBusesLayout (layout));
+    rig.prepare();
+    EXPECT_GE (rig.proc.linkSlot.load(), 0);
+    rig.proc.voice.on = true;
+
+    const int channels = rig.proc.getTotalNumInputChannels();
+    const auto main = testing_support::noise (44100, mainLevel, 5);
+    const auto side = testing_support::noise (44100, 0.9f, 6);
+    juce::AudioBuffer<float> buffer (channels, 512);
+    juce::MidiBuffer midi;
+    SentPeaks peaks;
+    for (int start = 0; start + 512 <= (int) main.size(); start += 512)
+    {
+        const int mainChannels = rig.proc.getMainBusNumInputChannels();
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (ch, 0, (ch < mainChannels ? main : side).data() + start, 512);
+        rig.proc.processBlock (buffer, midi);
+        peaks.published = std::max (peaks.published, pelto::link::bus().read (rig.proc.linkSlot.load(), -1, 0));
+    }
+
+    auto& fifo = rig.proc.voice.fifo;
+    const auto read = fifo.read (fifo.getNumReady());
+    EXPECT_GT (read.blockSize1, 1000) << "the capture ran";
+    for (int i = 0; i < read.blockSize1; ++i)
+        peaks.captured = std::max (peaks.captured, std::abs (rig.proc.voice.storage[(size_t) (read.startIndex1 + i)]));
+    return peaks;
+}
+} // namespace
+
+TEST (AudioBlock, SidechainReachesNeitherTheLinkBusNorTheVoiceCapture)
+{
+    using Set = juce::AudioChannelSet;
+    juce::AudioProcessor::BusesLayout stereoMain, monoMain;
+    stereoMain.inputBuses = { Set::stereo(), Set::stereo() };
+    monoMain.inputBuses = { Set::mono(), Set::stereo() };
+    stereoMain.outputBuses = monoMain.outputBuses = { Set::stereo() };
+
+    for (const auto* layout : { &stereoMain, &monoMain })
+    {
+        SCOPED_TRACE (layout == &stereoMain ? "stereo main input" : "mono main input");
+        const auto silentMain = sentWithSidechain (*layout, 0.0f);
+        EXPECT_EQ (silentMain.published, 0.0f);
+        EXPECT_EQ (silentMain.captured, 0.0f);
+
+        // The same measure hears a voice on the main input.
+        const auto loudMain = sentWithSidechain (*layout, 0.5f);
+        EXPECT_GT (loudMain.published, 0.4f);
+        EXPECT_GT (loudMain.captured, 0.05f);
+    }
+}
+
 TEST (AudioBlock, NeitherAllocatesNorWaits)
 {
     EngineRig rig (48000.0, 256);
