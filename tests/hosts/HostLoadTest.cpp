@@ -124,5 +124,37 @@ TEST_P (HostedPlugin, ProcessesAVoiceWithTheSideChainLeftUnconnected)
     }
 }
 
+TEST_P (HostedPlugin, FiniteAtEveryRateAndBlockSizeAndBackAfterANaN)
+{
+    instance.reset();
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const int block : { 32, 512, 2048 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (block) + " samples");
+            auto hosted = loader.load (GetParam().bundle, rate, block, error);
+            ASSERT_NE (hosted, nullptr) << error;
+            brimlet_tools::OfflineRenderer renderer (*hosted, rate, block);
+            ASSERT_TRUE (renderer.prepare());
+
+            const auto voice = testing_support::voiceLike (rate, (int) rate, 3);
+            juce::AudioBuffer<float> input (1, (int) voice.size());
+            input.copyFrom (0, 0, voice.data(), (int) voice.size());
+            input.setSample (0, (int) rate / 4, std::numeric_limits<float>::quiet_NaN());   // one bad sample from the host
+            const auto out = renderer.render (input, (int) rate / 2);
+            hosted->releaseResources();
+
+            // Past the bad sample's block and a recovery second, every sample is finite and the voice passes.
+            const int from = (int) rate / 4 + block + (int) rate / 2;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (int i = from; i < out.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+                EXPECT_GT (out.getRMSLevel (ch, from, (int) rate / 4), 1.0e-3f);
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (kFormats),
                           [] (const auto& test) { return std::string (test.param.name); });
