@@ -46,6 +46,8 @@ run_jalv() {
     settled=$(messages "$log")
     sleep 3
     later=$(messages "$log")
+    # The window reaches JUCE's instance through instance access: jalv is still there.
+    kill -0 "$pid" 2>/dev/null || { echo "jalv quit with the window open"; tail -20 "$log"; exit 1; }
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     # The server lets the client go before the next one comes.
