@@ -32,6 +32,30 @@ protected:
         return instance;
     }
 
+    /** A loaded instance and a renderer prepared on it. */
+    struct Session
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<brimlet_tools::OfflineRenderer> renderer;
+
+        explicit operator bool() const { return renderer != nullptr; }
+    };
+
+    /** The plug-in loaded and prepared for blocks of up to `blockSize`; empty when that fails. */
+    Session start (int blockSize)
+    {
+        Session session;
+        session.instance = load (blockSize);
+        if (session.instance == nullptr)
+            return session;
+        auto renderer = std::make_unique<brimlet_tools::OfflineRenderer> (*session.instance, kRate, blockSize);
+        const bool prepared = renderer->prepare();
+        EXPECT_TRUE (prepared);
+        if (prepared)
+            session.renderer = std::move (renderer);
+        return session;
+    }
+
     /** Sets our parameter `id` to `real`, in its own unit, through the host. */
     void set (juce::AudioPluginInstance& instance, const char* id, float real)
     {
@@ -64,12 +88,10 @@ TEST_P (HostedAudio, TheOutputDoesNotDependOnTheBlockSize)
     const int blocks[] = { 512, 96 };
     for (int run = 0; run < 2; ++run)
     {
-        auto instance = load (blocks[run]);
-        ASSERT_NE (instance, nullptr);
-        brimlet_tools::OfflineRenderer renderer (*instance, kRate, blocks[run]);
-        ASSERT_TRUE (renderer.prepare());
-        outputs[run] = renderer.render (voice, (int) kRate);
-        instance->releaseResources();
+        auto session = start (blocks[run]);
+        ASSERT_TRUE (session);
+        outputs[run] = session.renderer->render (voice, (int) kRate);
+        session.instance->releaseResources();
     }
 
     for (int ch = 0; ch < 2; ++ch)
@@ -86,10 +108,9 @@ TEST_P (HostedAudio, TheOutputDoesNotDependOnTheBlockSize)
 TEST_P (HostedAudio, TheAudioCallbackAllocatesNothing)
 {
     constexpr int block = 512;
-    auto instance = load (block);
-    ASSERT_NE (instance, nullptr);
-    brimlet_tools::OfflineRenderer renderer (*instance, kRate, block);
-    ASSERT_TRUE (renderer.prepare());
+    auto session = start (block);
+    ASSERT_TRUE (session);
+    auto& instance = session.instance;
 
     const auto voice = testing_support::voiceLike (kRate, 200 * block, 5);
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), block);
@@ -101,7 +122,7 @@ TEST_P (HostedAudio, TheAudioCallbackAllocatesNothing)
             buffer.copyFrom (ch, 0, voice.data() + (size_t) (index % 200) * block, block);
         instance->processBlock (buffer, midi);
         midi.clear();
-        renderer.playHead.advance (block);
+        session.renderer->playHead.advance (block);
     };
 
     for (int i = 0; i < 100; ++i)   // the first blocks may settle what the host keeps
@@ -117,16 +138,14 @@ TEST_P (HostedAudio, TheAudioCallbackAllocatesNothing)
 TEST_P (HostedAudio, BypassFadesThenPassesTheInputExactly)
 {
     constexpr int block = 256;
-    auto instance = load (block);
-    ASSERT_NE (instance, nullptr);
-    brimlet_tools::OfflineRenderer renderer (*instance, kRate, block);
-    ASSERT_TRUE (renderer.prepare());
+    auto session = start (block);
+    ASSERT_TRUE (session);
 
     const auto voice = mono (testing_support::voiceLike (kRate, (int) kRate, 2));
-    renderer.render (voice);   // effects running, tails full
-    set (*instance, "bypass", 1.0f);
-    const auto out = renderer.render (voice);
-    instance->releaseResources();
+    session.renderer->render (voice);   // effects running, tails full
+    set (*session.instance, "bypass", 1.0f);
+    const auto out = session.renderer->render (voice);
+    session.instance->releaseResources();
 
     // 30 ms of fade, the effects still heard; then the input itself.
     const int fade = (int) (0.03 * kRate);
@@ -149,15 +168,14 @@ TEST_P (HostedAudio, BypassFadesThenPassesTheInputExactly)
 TEST_P (HostedAudio, TheEchoLandsOnTheBeat)
 {
     constexpr int block = 512;
-    auto instance = load (block);
-    ASSERT_NE (instance, nullptr);
+    auto session = start (block);
+    ASSERT_TRUE (session);
     for (const auto& [id, value] : { std::pair { "rev_on", 0.0f }, { "space_on", 0.0f }, { "dly_on", 1.0f },
                                      { "dly_time", 3.0f }, { "dly_fb", 0.0f }, { "dly_duck", 0.0f }, { "mix", 1.0f } })
-        set (*instance, id, value);
+        set (*session.instance, id, value);
 
-    brimlet_tools::OfflineRenderer renderer (*instance, kRate, block);
+    auto& renderer = *session.renderer;
     renderer.playHead.bpm = 120.0;
-    ASSERT_TRUE (renderer.prepare());
     juce::AudioBuffer<float> silence (1, 188 * block);   // two seconds: the tempo arrives, glides settle
     silence.clear();
     renderer.render (silence);
@@ -166,7 +184,7 @@ TEST_P (HostedAudio, TheEchoLandsOnTheBeat)
     impulse.clear();
     impulse.setSample (0, 0, 1.0f);
     const auto out = renderer.render (impulse);
-    instance->releaseResources();
+    session.instance->releaseResources();
 
     // A quarter note at 120 bpm: the first repeat half a second after the voice.
     const int quarter = (int) (kRate / 2.0);
