@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # jalv.gtk3 shows the plug-in's window under a private Xvfb and JACK server and
-# dumps every message between the plug-in and the window. After the start
-# (every value, answered once more to jalv's request), nothing is sent while
-# nothing changes. (jalv 1.6.6 offers no way to the "enabled" port; the lilv
+# dumps every message between the plug-in and the window. At the start the
+# host hears every value as it is (and once more in answer to jalv's request);
+# after that nothing is sent while nothing changes. (jalv 1.6.6 offers no way to the "enabled" port; the lilv
 # host tests drive that one.)
 # Usage: jalv_ui_messages.sh <LV2 folder holding Brimlet.lv2> <plug-in URI> <work dir>
 set -euo pipefail
@@ -61,6 +61,10 @@ run_jalv "$work/plain.log"
 echo "enabled: $settled messages after start, $later three seconds later"
 [ "$settled" -ge 41 ] || { echo "the values were not all sent"; head -40 "$work/plain.log"; exit 1; }
 [ "$later" -eq "$settled" ] || { echo "messages while nothing changes"; tail -20 "$work/plain.log"; exit 1; }
+# The host hears real values, not zeros: the reverb time's default of 1.8 s, the echo's quarter note (3).
+value_of() { grep -A1 "patch:property <$uri:$1>" "$work/plain.log" | sed -n 's/.*patch:value "\([^"]*\)".*/\1/p' | head -1; }
+awk -v v="$(value_of rev_time)" 'BEGIN { exit !(v > 1.79 && v < 1.81) }' || { echo "rev_time announced as '$(value_of rev_time)'"; exit 1; }
+awk -v v="$(value_of dly_time)" 'BEGIN { exit !(v == 3) }' || { echo "dly_time announced as '$(value_of dly_time)'"; exit 1; }
 grep -q "^UI: *$uri:UI" "$work/plain.log" || { echo "the plug-in's window was not shown"; head "$work/plain.log"; exit 1; }
 
 echo "ok"
