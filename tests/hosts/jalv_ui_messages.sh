@@ -2,8 +2,8 @@
 # jalv.gtk3 shows the plug-in's window under a private Xvfb and JACK server and
 # dumps every message between the plug-in and the window. At the start the
 # host hears every value as it is (and once more in answer to jalv's request);
-# after that nothing is sent while nothing changes. (jalv 1.6.6 offers no way to the "enabled" port; the lilv
-# host tests drive that one.)
+# after that nothing is sent while nothing changes. (jalv 1.6.6 offers no way
+# to the "enabled" port; the lilv host tests drive that one.)
 # Usage: jalv_ui_messages.sh <LV2 folder holding Brimlet.lv2> <plug-in URI> <work dir>
 set -euo pipefail
 lv2dir="$1"; uri="$2"; work="$3"
