@@ -29,11 +29,19 @@ struct UridTable
 {
     std::vector<std::string> uris;
 
-    LV2_URID map (const char* uri)
+    /** The URID of `uri`, or 0 while it was never mapped. */
+    LV2_URID find (const char* uri) const
     {
         for (size_t i = 0; i < uris.size(); ++i)
             if (uris[i] == uri)
                 return (LV2_URID) (i + 1);
+        return 0;
+    }
+
+    LV2_URID map (const char* uri)
+    {
+        if (const auto found = find (uri))
+            return found;
         uris.emplace_back (uri);
         return (LV2_URID) uris.size();
     }
@@ -196,13 +204,7 @@ private:
         return found;
     }
 
-    LV2_URID mapped (const char* uri) const
-    {
-        for (size_t i = 0; i < urids.uris.size(); ++i)
-            if (urids.uris[i] == uri)
-                return (LV2_URID) (i + 1);
-        return 0;
-    }
+    LV2_URID mapped (const char* uri) const { return urids.find (uri); }
 
     UridTable urids;
     LV2_URID_Unmap unmap {};
