@@ -191,8 +191,7 @@ private:
         LV2_ATOM_SEQUENCE_FOREACH (seq, event)
         {
             const auto* obj = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-            if (urids.unmap (event->body.type) == nullptr || std::string (urids.unmap (event->body.type)) != LV2_ATOM__Object
-                || std::string (urids.unmap (obj->body.otype)) != LV2_PATCH__Set)
+            if (event->body.type != mapped (LV2_ATOM__Object) || obj->body.otype != mapped (LV2_PATCH__Set))
                 continue;
             const LV2_Atom* property = nullptr;
             const LV2_Atom* value = nullptr;
