@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Debian's Ardour 7 hosts the built plug-in headless (ardour7-lua, Dummy
 # backend): a session with Brimlet as VST3 on one track and as LV2 on the
-# other shows the plug-in's defaults after insertion, the values set from the
+# other holds the plug-in's defaults after insertion, the values set from the
 # script after saving and reopening, and the values of a preset the plug-in
-# applied; the session exported with each track alone carries the effects'
-# tail after the recorded burst of noise ends.
+# applied (for the VST3 as Ardour's controls show them, for the LV2 in the
+# plug-in state Ardour saves; ardour_session.lua says why); the session
+# exported with each track alone carries the effects' tail after the
+# recorded burst of noise ends.
 # Usage: ardour_session.sh <folder holding Brimlet.vst3 and Brimlet.lv2>
 #                          <brimlet_facts> <plug-in URI> <work dir>
 set -euo pipefail
@@ -55,11 +57,12 @@ status=0
 for step in create reopen restore; do
     echo "== $step"
     # A step that hangs is a failure of its own, not the test's time-out.
-    if timeout 60 ardour7-lua "$here/ardour_session.lua" "$step" "$work/session" "$work/facts" >"$work/$step.log" 2>&1; then
-        grep -E '^(ok|FAIL|burst)' "$work/$step.log" || true
+    if timeout 60 ardour7-lua "$here/ardour_session.lua" "$step" "$work/session" "$work/facts" "$facts_tool" \
+        >"$work/$step.log" 2>&1; then
+        grep -E '^(ok|note|FAIL|burst)' "$work/$step.log" || true
     else
         rc=$?
-        grep -E '^(ok|FAIL|burst)' "$work/$step.log" || true
+        grep -E '^(ok|note|FAIL|burst)' "$work/$step.log" || true
         [ $rc -eq 124 ] && echo "FAIL: the $step step did not end within 60 s"
         grep -q '^FAIL' "$work/$step.log" || [ $rc -eq 124 ] || { echo "FAIL: the $step step ended with status $rc"; tail -20 "$work/$step.log"; }
         status=1

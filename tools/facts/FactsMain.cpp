@@ -1,16 +1,19 @@
 // What a host test needs to know from the plug-in itself: every parameter
-// with its default, and a factory preset as the plug-in applies it, handed to
-// hosts as the preset files their users share.
+// with its default, a factory preset as the plug-in applies it, handed to
+// hosts as the preset files their users share, and the values a state an LV2
+// host saved gives the plug-in.
 //
 //   brimlet_facts params
 //   brimlet_facts preset <factory preset name> <file.vstpreset> <VST3 class ID>
 //                 <LV2 bundle folder> <LV2 plug-in URI>
+//   brimlet_facts lv2-state <state file> <LV2 plug-in URI>
 //
-// Both print one line per parameter, tab-separated: ID, name, the default
+// Each prints one line per parameter, tab-separated: ID, name, the default
 // (normalised, then in the parameter's own unit) and the current value (the
-// same two ways); "preset" prints them after applying the preset. The voice
-// pitch default follows the voice profile of the calling user, as in the
-// plug-in.
+// same two ways); "preset" prints them after applying the preset, "lv2-state"
+// after restoring the state the file holds, as the plug-in restores it when
+// the host loads that file. The voice pitch default follows the voice profile
+// of the calling user, as in the plug-in.
 
 #include "core/Processor.h"
 #include "tools/facts/HostPresetFiles.h"
@@ -30,7 +33,8 @@ int fail (const juce::String& message)
 int usage()
 {
     return fail ("usage: brimlet_facts params\n"
-                 "       brimlet_facts preset <name> <file.vstpreset> <VST3 class ID> <LV2 bundle> <LV2 URI>");
+                 "       brimlet_facts preset <name> <file.vstpreset> <VST3 class ID> <LV2 bundle> <LV2 URI>\n"
+                 "       brimlet_facts lv2-state <state file> <LV2 URI>");
 }
 
 juce::String number (double value)
@@ -78,6 +82,18 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (args.size() == 3 && args[0] == "lv2-state")
+    {
+        juce::MemoryBlock state;
+        if (! HostPresetFiles::readLv2 (cwd.getChildFile (args[1]), args[2], state))
+            return fail (args[1] + " holds no state of " + args[2]);
+        proc.setStateInformation (state.getData(), (int) state.getSize());
+        printParameters (proc);
+        return 0;
+    }
+
     if (args.size() != 6 || args[0] != "preset")
         return usage();
 
@@ -89,7 +105,6 @@ int main (int argc, char** argv)
     juce::MemoryBlock state;
     proc.getStateInformation (state);
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (! HostPresetFiles::writeVst3 (cwd.getChildFile (args[2]), args[3], state))
         return fail ("could not write " + args[2]);
     if (! HostPresetFiles::writeLv2 (cwd.getChildFile (args[4]), args[5], args[1], state))

@@ -4,6 +4,8 @@ namespace HostPresetFiles
 {
 namespace
 {
+constexpr const char* kBase64Characters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.+/";
+
 void writeChunkId (juce::MemoryOutputStream& out, const char* id)
 {
     out.write (id, 4);
@@ -13,7 +15,14 @@ void writeChunkId (juce::MemoryOutputStream& out, const char* id)
     writes (letters, digits, '.', '+' and '/'); anything else is refused. */
 bool isPlainTurtleText (const juce::String& text)
 {
-    return text.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.+/");
+    return text.containsOnly (kBase64Characters);
+}
+
+/** The plug-in's LV2 side keeps its whole state as one string under the
+    plug-in's URI followed by ":StateString". */
+juce::String stateKey (const juce::String& pluginUri)
+{
+    return "<" + pluginUri + ":StateString>";
 }
 } // namespace
 
@@ -55,13 +64,34 @@ bool writeLv2 (const juce::File& bundle, const juce::String& pluginUri, const ju
     const auto manifest = prefixes + "<preset.ttl>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + pluginUri
                           + "> ;\n\trdfs:seeAlso <preset.ttl> .\n";
 
-    // The plug-in's LV2 side keeps its whole state as one string under the
-    // plug-in's URI followed by ":StateString".
     const auto preset = prefixes + "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + pluginUri + "> ;\n\trdfs:label \""
-                        + label + "\" ;\n\tstate:state [\n\t\t<" + pluginUri + ":StateString> \"" + text
+                        + label + "\" ;\n\tstate:state [\n\t\t" + stateKey (pluginUri) + " \"" + text
                         + "\"\n\t] .\n";
 
     return bundle.createDirectory() && bundle.getChildFile ("manifest.ttl").replaceWithText (manifest)
            && bundle.getChildFile ("preset.ttl").replaceWithText (preset);
+}
+bool readLv2 (const juce::File& stateFile, const juce::String& pluginUri, juce::MemoryBlock& state)
+{
+    // The host writes the string as a Turtle literal, short ("...") or long
+    // ("""..."""); the state's base64 text needs no escapes in either.
+    const auto text = stateFile.loadFileAsString();
+    const auto keyAt = text.indexOf (stateKey (pluginUri));
+    if (keyAt < 0)
+        return false;
+
+    const auto open = text.indexOfChar (keyAt, '"');
+    if (open < 0)
+        return false;
+    auto start = open;
+    while (start < text.length() && text[start] == '"')
+        ++start;
+    const auto end = text.indexOfChar (start, '"');
+    if (end < 0)
+        return false;
+
+    const auto encoded = text.substring (start, end);
+    state.reset();
+    return isPlainTurtleText (encoded) && state.fromBase64Encoding (encoded) && state.getSize() > 0;
 }
 } // namespace HostPresetFiles
