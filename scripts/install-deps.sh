@@ -16,7 +16,7 @@ packages=(
     libpng-dev libjpeg-dev
     lv2-dev lilv-utils liblilv-dev jalv jackd2 jack-tools
     xvfb xauth x11-utils x11-apps xdotool
-    espeak-ng sox woff2
+    espeak-ng sox woff2 fonts-dejavu-core
     clang libclang-rt-14-dev
     dragonfly-reverb-lv2
     ardour

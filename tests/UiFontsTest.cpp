@@ -2,7 +2,10 @@
 
 #include "support/ImageProbe.h"
 #include "ui/Fonts.h"
+#include "ui/GlyphCoverage.h"
 #include "ui/Metal.h"
+
+#include <BrimletFonts.h>
 
 #include <gtest/gtest.h>
 
@@ -180,4 +183,73 @@ TEST (FontMaking, UnknownFileTagIsRefusedThoughTheTablesLieInside)
         ASSERT_EQ (bytes.getSize(), 32u);
         EXPECT_EQ (Fonts::fromBytes (bytes.getData(), bytes.getSize()), nullptr) << juce::String (tag, 4).quoted();
     }
+}
+
+namespace
+{
+juce::Rectangle<float> outlineOf (juce::Typeface& face, const juce::String& text, int index)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    face.getGlyphPositions (text, glyphs, offsets);
+    juce::Path path;
+    if (index < glyphs.size())
+        face.getOutlineForGlyph (glyphs[index], path);
+    return path.getBounds();
+}
+
+bool sameBox (juce::Rectangle<float> a, juce::Rectangle<float> b)
+{
+    return ! a.isEmpty() && std::abs (a.getX() - b.getX()) < 1.0e-3f && std::abs (a.getY() - b.getY()) < 1.0e-3f
+           && std::abs (a.getWidth() - b.getWidth()) < 1.0e-3f && std::abs (a.getHeight() - b.getHeight()) < 1.0e-3f;
+}
+} // namespace
+
+// The texts use arrows, the play triangle and a circled i that some of the
+// built-in fonts lack; FreeType alone would draw the font's empty box there.
+TEST_F (SharedFonts, CharactersAFontLacksAreDrawnFromTheSystemFont)
+{
+    const char* resources[] = { "CinzelMedium_ttf", "DotoBold_ttf", "NunitoXBold_ttf",
+                                "NunitoSemi_ttf", "InterSemi_ttf", "InterMedium_ttf" };
+    const juce::String symbols[] = { juce::String::fromUTF8 ("\xe2\x86\x92"),     // rightwards arrow
+                                     juce::String::fromUTF8 ("\xe2\x86\xb6"),     // undo arrow
+                                     juce::String::fromUTF8 ("\xe2\x96\xb6"),     // play triangle
+                                     juce::String::fromUTF8 ("\xe2\x93\x98") };   // circled i
+    auto system = juce::Font ("DejaVu Sans", "Book", 10.0f).getTypefacePtr();
+    ASSERT_NE (system, nullptr);
+
+    auto& fonts = Fonts::get();
+    int lacking = 0;
+    for (size_t f = 0; f < std::size (resources); ++f)
+    {
+        int size = 0;
+        const char* data = BrimletFonts::getNamedResource (resources[f], size);
+        ASSERT_NE (data, nullptr);
+        const auto coverage = pelto::ui::GlyphCoverage::fromFontBytes (data, (size_t) size);
+        ASSERT_FALSE (coverage.isEmpty()) << resources[f];
+        EXPECT_TRUE (coverage.contains ('A'));
+        EXPECT_FALSE (coverage.contains (0x10fffd)) << "the last private-use character";
+
+        auto raw = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        auto& ours = *(fonts.*faces[f].member);
+        for (const auto& symbol : symbols)
+        {
+            SCOPED_TRACE (juce::String (resources[f]) + " " + symbol);
+            const auto text = "a" + symbol + "a";
+            const auto drawn = outlineOf (ours, text, 1);
+            if (coverage.contains (symbol[0]))
+            {
+                EXPECT_TRUE (sameBox (drawn, outlineOf (*raw, text, 1)));
+                continue;
+            }
+            ++lacking;
+            EXPECT_TRUE (sameBox (drawn, outlineOf (*system, symbol, 0))) << "the system font's glyph";
+            EXPECT_FALSE (sameBox (drawn, outlineOf (*raw, text, 1))) << "not the font's empty box";
+            // The letters around it keep the font's own shapes and advance.
+            EXPECT_TRUE (sameBox (outlineOf (ours, text, 2), outlineOf (*raw, "a", 0)));
+            EXPECT_NEAR (ours.getStringWidth (text),
+                         2.0f * raw->getStringWidth ("a") + system->getStringWidth (symbol), 1.0e-4f);
+        }
+    }
+    EXPECT_GT (lacking, 0) << "some built-in font lacks one of these characters";
 }

@@ -1,5 +1,6 @@
 #include "ui/Fonts.h"
 
+#include "ui/FallbackTypeface.h"
 #include "ui/Metal.h"
 
 #include <BrimletFonts.h>
@@ -62,7 +63,11 @@ juce::Typeface::Ptr Fonts::fromBytes (const void* data, size_t size)
 {
     if (! looksLikeFont (data, size))
         return nullptr;
-    return juce::Typeface::createSystemTypefaceFor (data, size);
+    auto face = juce::Typeface::createSystemTypefaceFor (data, size);
+    auto coverage = GlyphCoverage::fromFontBytes (data, size);
+    if (face == nullptr || coverage.isEmpty())
+        return face;
+    return new FallbackTypeface (face, std::move (coverage));
 }
 
 Fonts*& Fonts::slot()

@@ -34,7 +34,8 @@ public:
     static juce::Font make (juce::Typeface::Ptr typeface, float height, const char* fallback);
 
     /** A typeface made from font file bytes, or null when they are not a
-        TrueType or OpenType file (checked before FreeType sees them). */
+        TrueType or OpenType file (checked before FreeType sees them). The
+        characters the font lacks are drawn from a system font. */
     static juce::Typeface::Ptr fromBytes (const void* data, size_t size);
 
     /** Counts one user of the shared typefaces for its lifetime. */
