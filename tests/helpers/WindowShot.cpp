@@ -1,14 +1,17 @@
 // Finds the plug-in window in a screenshot of an X display:
 //
-//   brimlet_window_shot <screen.xwd> <found.png> [bypassed]
+//   brimlet_window_shot <screen.xwd> <found.png> [bypassed | logo]
 //
 // reads an X window dump (xwd, 24 or 32 bits per pixel, ZPixmap), paints the
 // window as it should look at 100 % (800 x 624, the theme and language the
-// environment gives, bypassed or not) without a display, and looks for the
+// environment gives; at rest, bypassed, or with the mouse over the header
+// logo, which shows the eye) without a display, and looks for the
 // place on the screen where the two agree best. Prints "frame at x y gap g"
 // (g the mean largest channel difference, 0 to 255) and writes that part of
-// the screen as a PNG. Exits 0 when the window is there (g under 12): a blank
-// window, another picture or another size does not match.
+// the screen as a PNG. Exits 0 when the window is there in that state: g under
+// 4 and under half the gap to the other state (at rest: bypassed; otherwise
+// at rest) at the same place. A blank window, another picture, another size or the other state
+// does not match.
 
 #include "core/Processor.h"
 #include "editor/Editor.h"
@@ -70,8 +73,16 @@ juce::Image readXwd (const juce::File& file)
     return image;
 }
 
-juce::Image paintReference (bool bypassed)
+enum class State
 {
+    rest,
+    bypassed,
+    logo
+};
+
+juce::Image paintReference (State state)
+{
+    const bool bypassed = state == State::bypassed;
     BrimletProcessor proc;
     proc.params->getParameter ("bypass")->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
     std::unique_ptr<BrimletEditor> editor (static_cast<BrimletEditor*> (proc.createEditor()));
@@ -82,6 +93,8 @@ juce::Image paintReference (bool bypassed)
         editor->panel.timerCallback();
         pelto::ui::Panel::probes().showing = saved;
     }
+    if (state == State::logo)
+        editor->panel.logoGlow = editor->panel.headerGlow = 1.0f; // the eye settled
     return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::RGB);
 }
 
@@ -108,7 +121,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::cerr << "usage: brimlet_window_shot <screen.xwd> <found.png> [bypassed]\n";
+        std::cerr << "usage: brimlet_window_shot <screen.xwd> <found.png> [bypassed | logo]\n";
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -120,7 +133,10 @@ int main (int argc, char** argv)
         std::cerr << argv[1] << ": not an X window dump this reads\n";
         return 1;
     }
-    const auto reference = paintReference (argc > 3 && juce::String (argv[3]) == "bypassed");
+    const juce::String asked = argc > 3 ? argv[3] : "";
+    const auto state = asked == "bypassed" ? State::bypassed : asked == "logo" ? State::logo : State::rest;
+    const auto reference = paintReference (state);
+    const auto other = paintReference (state == State::rest ? State::bypassed : State::rest);
     if (screen.getWidth() < reference.getWidth() || screen.getHeight() < reference.getHeight())
     {
         std::cerr << "the screen is smaller than the window\n";
@@ -140,7 +156,9 @@ int main (int argc, char** argv)
                 bestY = oy;
             }
     const double full = meanGap (s, r, bestX, bestY, 1);
-    std::cout << "frame at " << bestX << " " << bestY << " gap " << full << "\n";
+    const double otherGap = meanGap (s, juce::Image::BitmapData (other, juce::Image::BitmapData::readOnly), bestX, bestY, 1);
+    std::cout << "frame at " << bestX << " " << bestY << " gap " << full << " (" << (state == State::rest ? "bypassed " : "at rest ")
+              << otherGap << ")\n";
 
     const auto found = screen.getClippedImage ({ bestX, bestY, r.width, r.height });
     const auto out = cwd.getChildFile (argv[2]);
@@ -152,5 +170,5 @@ int main (int argc, char** argv)
         std::cerr << "cannot write " << out.getFullPathName() << "\n";
         return 1;
     }
-    return full < 12.0 ? 0 : 1;
+    return full < 4.0 && full < 0.5 * otherGap ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # jalv.gtk3 hosts the built LV2 with its window under a private Xvfb and a
 # private JACK server (dummy backend): the plug-in's window is embedded at
-# 800 x 624 (100 %) and a screenshot shows it; a click on BYPASS with real X
-# input shows the overlay. Screenshots are left in the work folder.
+# 800 x 624 (100 %) and a screenshot shows it; the mouse moved over the
+# header logo with real X input turns the title into the eye. Screenshots are
+# left in the work folder.
 # Usage: lv2_window.sh <LV2 folder holding Brimlet.lv2> <plug-in URI> <brimlet_window_shot> <work dir>
 set -euo pipefail
 lv2dir="$1"; uri="$2"; shot="$3"; work="$4"
@@ -48,9 +49,9 @@ check_screenshot "$shot" "$work" lv2
 read -r fx fy < <(awk '/^frame at/ { print $3, $4 }' "$work/lv2.txt")
 expect_inside "${inner% *}" "$fx" "$fy"
 
-xdotool mousemove $((fx + 800 * 8 / 10)) $((fy + 86 * 8 / 10)) click 1
-sleep 1
-xdotool mousemove $((fx + 400)) $((fy + 600))
-sleep 0.3
-check_screenshot "$shot" "$work" lv2-bypassed bypassed
+# The logo zone starts at (22, 55) in panel units; the eye's intro plays for
+# about four and a half seconds before it settles.
+xdotool mousemove $((fx + 300)) $((fy + 300)) sleep 0.2 mousemove $((fx + 90)) $((fy + 70))
+sleep 5
+check_screenshot "$shot" "$work" lv2-logo logo
 echo "lv2 window ok"

@@ -42,9 +42,18 @@ expect_inside() {
 # Usage: check_screenshot <brimlet_window_shot> <work dir> <name> [bypassed]
 check_screenshot() {
     local shot="$1" work="$2" name="$3" state="${4:-}"
-    xwd -root -silent -out "$work/$name.xwd"
-    echo "screenshot: $work/$name.xwd"
-    "$shot" "$work/$name.xwd" "$work/$name.png" $state >"$work/$name.txt" \
-        || { cat "$work/$name.txt"; echo "the screenshot does not show the window ($name)"; exit 1; }
+    # A window that is still settling (embedding, first layout) gets two more looks.
+    for attempt in 1 2 3; do
+        xwd -root -silent -out "$work/$name.xwd"
+        # The reference is painted without the display, as the unit tests paint.
+        if DISPLAY=:headless "$shot" "$work/$name.xwd" "$work/$name.png" $state >"$work/$name.txt"; then
+            echo "screenshot: $work/$name.xwd"
+            cat "$work/$name.txt"
+            return 0
+        fi
+        sleep 1
+    done
     cat "$work/$name.txt"
+    echo "the screenshot does not show the window ($name)"
+    exit 1
 }
