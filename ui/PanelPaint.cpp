@@ -36,8 +36,11 @@ int roundHalfAway (double v)
 void Panel::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.fillAll (vx::bg);
-    paintBands (g, w, h, 0.0f);
+    // The banded background changes only with the size and the theme.
+    background.draw (g, w, h, themeVersion() * numThemes + currentTheme(), [w, h] (juce::Graphics& bg) {
+        bg.fillAll (vx::bg);
+        paintBands (bg, w, h, 0.0f);
+    });
 
     const float blockWidth = titleBlock ({}, t (title)).width;
     paintTitleBlock (g, blockWidth);
