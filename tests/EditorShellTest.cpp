@@ -176,6 +176,11 @@ TEST_F (ShellTest, SplashStateIsMarkedSeenAtOpeningAfterBeingRead)
     proc.params->state.removeProperty ("splash_done", nullptr);
     open();
     EXPECT_FALSE (proc.splashDone) << "a fresh instance still plays its splash";
+    EXPECT_EQ (editor->tooltipWindow.getParentComponent(), editor.get());
+    EXPECT_EQ (editor->tooltipWindow.getName(), "tooltip");
+    EXPECT_FALSE (editor->tooltipWindow.isVisible());
+    EXPECT_TRUE (editor->getWantsKeyboardFocus());
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('a'))) << "keys go on to the host";
     EXPECT_TRUE ((bool) proc.params->state.getProperty ("splash_done"));
 
     editor.reset();
