@@ -5,6 +5,7 @@
 #include "core/Processor.h"
 #include "editor/BrimletPanel.h"
 #include "support/FrameProbes.h"
+#include "support/FrameWorld.h"
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
 #include "ui/LookAndFeel.h"
@@ -58,7 +59,7 @@ double meanGapTo (const juce::Image& image, juce::Rectangle<int> area, juce::Col
     return sum / (double) (area.getWidth() * area.getHeight());
 }
 
-class PaintTest : public ::testing::TestWithParam<int>
+class PaintTest : public ::testing::TestWithParam<int>, protected testing_support::FrameWorld
 {
 protected:
     PaintTest() { pelto::ui::changeTheme (GetParam()); }
@@ -68,9 +69,9 @@ protected:
     {
         ::setenv ("TARVEN_LANG", french ? "fr" : "en", 1);
         proc.params->getParameter ("bypass")->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
-        pelto::ui::LookAndFeel look;
+        pelto::ui::LookAndFeel themedLook; // made after the theme change, in its colours
         BrimletPanel panel (proc);
-        panel.setLookAndFeel (&look);
+        panel.setLookAndFeel (&themedLook);
         panel.setVisible (true);
         if (bypassed)
             panel.timerCallback(); // settled on: takes the blurred picture when showing
@@ -80,12 +81,6 @@ protected:
         panel.setLookAndFeel (nullptr);
         return image;
     }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
 
     // The bypass card of a 1000 x 780 panel and the bands within it.
     const juce::Rectangle<int> card { 300, 355, 400, 164 };
@@ -180,7 +175,7 @@ namespace
 {
 /** The bare frame with its voice/scope header and Mix/Output column, as other
     products show them, painted at design size. */
-class FramePartsTest : public ::testing::Test
+class FramePartsTest : public ::testing::Test, protected testing_support::FrameWorld
 {
 protected:
     juce::Image paint (const std::function<void()>& publish)
@@ -192,13 +187,6 @@ protected:
         panel.setLookAndFeel (nullptr);
         return image;
     }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
-    pelto::ui::LookAndFeel look;
 };
 } // namespace
 
