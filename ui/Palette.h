@@ -82,9 +82,13 @@ namespace vx
     constexpr int numModuleColours = 17;
 } // namespace vx
 
-/** Fixed colours of the maker's eye mark; not themed. */
+/** Fixed colours: the maker's eye mark and the lines, labels and scales the
+    frame paints the same in every theme. */
 namespace col
 {
+    inline const juce::Colour line2 { 0x2AFFFFFF };
+    inline const juce::Colour text2 { 0xFFC9C8D0 };
+    inline const juce::Colour muted { 0xFF8A8994 };
     inline const juce::Colour blue { 0xFF4AA8FF };
     inline const juce::Colour ice  { 0xFFBFE3FF };
     inline const juce::Colour red  { 0xFFFF3B30 };

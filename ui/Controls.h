@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/ProcessorBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace pelto::ui
+{
+/** The frame's control bar: preset box with previous and next, preset-change
+    undo, the A and B comparison, BYPASS, language and theme, and the voice
+    scan's button and label. A timer, not a component: its widgets are
+    children of the frame, which lays them out. */
+class Controls : public juce::Timer
+{
+public:
+    /** Builds the widgets and adds them to the panel, which lays them out. */
+    Controls (ProcessorBase& processor, juce::Component& panel);
+    ~Controls() override;
+
+    /** Texts every widget in the language of `french`, then calls onLanguage. */
+    void applyLanguage();
+
+    void timerCallback() override;
+
+    std::function<void()> onLanguage;     // after every re-texting
+    std::function<void (bool)> onBypass;  // after a click on BYPASS, with its new state
+    std::function<void()> onUndo;         // after every undo or redo step
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    ProcessorBase& processor;
+
+    juce::ComboBox presetBox;
+    juce::TextButton prevButton, nextButton, undoButton, aButton, bButton, bypassButton, zoomButton, langButton,
+        scanButton, themeButton;
+    juce::Label voiceLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+
+    bool french = false;    // language of the texts last applied
+    bool scanning = false;  // a voice scan runs
+    bool syncing = false;   // the preset box is being rebuilt or reselected
+    int scanStart = 0;
+    int ticks = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Controls)
+};
+} // namespace pelto::ui
