@@ -1,24 +1,16 @@
 #include "editor/Editor.h"
 
-BrimletEditor::BrimletEditor (BrimletProcessor& owner)
-    : juce::AudioProcessorEditor (owner)
+BrimletEditor::BrimletEditor (BrimletProcessor& owner) : pelto::ui::ScaledEditor<BrimletPanel> (owner, 1000, 780)
 {
-    setSize (720, 420);
+    // The automation side attachment is built and attached here, last, on the
+    // finished shell: it gives its drawer to sideDrawer (drawerWidth wide)
+    // and may widen the window by it.
 }
 
+// The automation side attachment goes first, before the shell's members.
 BrimletEditor::~BrimletEditor() = default;
-
-void BrimletEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff17181b));
-    g.setColour (juce::Colour (0xffd8d4cc));
-    g.setFont (22.0f);
-    g.drawText ("BRIMLET", getLocalBounds(), juce::Justification::centred);
-}
 
 juce::AudioProcessorEditor* BrimletProcessor::createEditor()
 {
-    if (params->state.getProperty ("splash_done", false))
-        splashDone = true;
     return new BrimletEditor (*this);
 }

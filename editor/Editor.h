@@ -1,17 +1,19 @@
 #pragma once
 
 #include "core/Processor.h"
+#include "editor/BrimletPanel.h"
+#include "ui/ScaledEditor.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-/** The plug-in window. */
-class BrimletEditor : public juce::AudioProcessorEditor
+/** The plug-in window: Brimlet's panel in the scaling shell. The automation
+    side attachment comes last, on the finished shell. */
+class BrimletEditor : public pelto::ui::ScaledEditor<BrimletPanel>
 {
 public:
     explicit BrimletEditor (BrimletProcessor& owner);
     ~BrimletEditor() override;
 
-    void paint (juce::Graphics& g) override;
+    /** The width of the automation drawer when it is open, in design units. */
+    static constexpr int drawerWidth = 290;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimletEditor)

@@ -297,6 +297,21 @@ bool followSettingsTheme()
     return true;
 }
 
+int64_t& themeFileTimeSeen()
+{
+    static int64_t seen = 0;
+    return seen;
+}
+
+bool pollTheme()
+{
+    const int64_t t = Settings::fileTimeMs();
+    if (t == themeFileTimeSeen())
+        return false;
+    themeFileTimeSeen() = t;
+    return followSettingsTheme();
+}
+
 juce::String themeName (int id)
 {
     const auto& t = textsOf (id);

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+
 namespace pelto::ui
 {
 constexpr int numThemes = 5;
@@ -36,6 +38,15 @@ void chooseTheme (int id);
 /** What the theme watcher does when the settings file changed: adopts the file's
     theme when it differs from the cache. True when the theme changed. */
 bool followSettingsTheme();
+
+/** The settings file's modification time (ms) the theme watchers last saw,
+    shared by every window of the process; 0 before the first look. */
+int64_t& themeFileTimeSeen();
+
+/** What a theme watcher does on each tick: when the settings file's time
+    differs from the one last seen, remembers it and follows the file's theme.
+    True when the theme changed. */
+bool pollTheme();
 
 /** Theme name and subtitle as the theme menu shows them, in the current language. */
 juce::String themeName (int id);
