@@ -2,6 +2,7 @@
 
 #include "core/PresetFile.h"
 #include "core/Settings.h"
+#include "ui/MenuSeam.h"
 #include "ui/Themes.h"
 #include "ui/WindowDialogs.h"
 
@@ -325,8 +326,8 @@ void Controls::themeChosen (int result, juce::Component* button)
 void Controls::showThemeMenu()
 {
     juce::Component::SafePointer<juce::Component> button (&themeButton);
-    themeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&themeButton),
-                               [button] (int result) { themeChosen (result, button.getComponent()); });
+    showMenu (themeMenu(), juce::PopupMenu::Options().withTargetComponent (&themeButton),
+              [button] (int result) { themeChosen (result, button.getComponent()); });
 }
 
 void Controls::timerCallback()
