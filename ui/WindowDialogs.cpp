@@ -33,6 +33,9 @@ void WindowDialogs::askName (juce::Component& near, const NameRequest& request,
               const auto name = safe != nullptr ? safe->getTextEditorContents ("name") : juce::String();
               done (safe != nullptr ? result : 0, name);
           }));
+    // Typing goes straight into the name, as in any name box.
+    if (auto* field = window->getTextEditor ("name"))
+        field->grabKeyboardFocus();
 }
 
 void WindowDialogs::chooseFile (std::unique_ptr<juce::FileChooser>& slot, const FileRequest& request,
