@@ -353,3 +353,17 @@ TEST_F (ControlBar, AnOpenSaveDialogLeavesTheBoxOnTheCurrentPresetAtTheNextTick)
     ticks (1);
     EXPECT_EQ (bar->presetBox.getSelectedId(), 3);
 }
+
+TEST_F (ControlBar, APinnedLanguageWinsBackWithinTwoSeconds)
+{
+    ::setenv ("TARVEN_LANG", "en", 1); // TempHome puts the old value back
+    bar = makeBar();
+    click (bar->langButton);
+    EXPECT_TRUE (bar->french);
+    EXPECT_EQ (bar->langButton.getButtonText(), "FR");
+
+    ticks (30); // two seconds of ticks
+    EXPECT_FALSE (bar->french);
+    EXPECT_EQ (bar->langButton.getButtonText(), "EN");
+    EXPECT_EQ (bar->bypassButton.getTooltip(), "Bypass: hear without / with the plugin (click-free).");
+}

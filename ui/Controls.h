@@ -92,6 +92,8 @@ private:
     void exportChosen (const juce::File& chosen);
     void importChosen (const juce::File& chosen);
     void openExportChooser (const juce::File& proposed);
+    /** Opens a chooser whose answer goes to `answer` while the bar lives. */
+    void openChooser (const PresetDialogs::FileRequest& request, void (Controls::*answer) (const juce::File&));
     void showMessage (PresetDialogs::Icon icon, const juce::String& title, const juce::String& message);
 
     /** The text of a pair in the bar's language. */

@@ -64,16 +64,15 @@ void Controls::exportPresetFile()
 
 void Controls::openExportChooser (const juce::File& proposed)
 {
-    PresetDialogs::FileRequest request;
-    request.title = t ("Export the preset", "Exporter le preset");
-    request.start = proposed;
-    request.pattern = "*.json";
-    request.saving = true;
+    openChooser ({ t ("Export the preset", "Exporter le preset"), proposed, "*.json", true }, &Controls::exportChosen);
+}
 
+void Controls::openChooser (const PresetDialogs::FileRequest& request, void (Controls::*answer) (const juce::File&))
+{
     juce::WeakReference<Controls> bar (this);
-    dialogs->chooseFile (fileChooser, request, [bar] (const juce::File& chosen) {
+    dialogs->chooseFile (fileChooser, request, [bar, answer] (const juce::File& chosen) {
         if (bar != nullptr)
-            bar->exportChosen (chosen);
+            (bar.get()->*answer) (chosen);
     });
 }
 
@@ -100,24 +99,13 @@ void Controls::exportChosen (const juce::File& chosen)
     if (processor.exportPreset (target))
         showMessage (PresetDialogs::Icon::info, title, t ("Done: ", "C'est fait : ") + target.getFileName());
     else
-        showMessage (PresetDialogs::Icon::warning, title,
-                     t (cantWrite.en, cantWrite.fr));
+        showMessage (PresetDialogs::Icon::warning, title, t (cantWrite.en, cantWrite.fr));
     refreshUndo();
 }
 
 void Controls::importPresetFile()
 {
-    PresetDialogs::FileRequest request;
-    request.title = t ("Import a preset", "Importer un preset");
-    request.start = desktop();
-    request.pattern = "*.json";
-    request.saving = false;
-
-    juce::WeakReference<Controls> bar (this);
-    dialogs->chooseFile (fileChooser, request, [bar] (const juce::File& chosen) {
-        if (bar != nullptr)
-            bar->importChosen (chosen);
-    });
+    openChooser ({ t ("Import a preset", "Importer un preset"), desktop(), "*.json", false }, &Controls::importChosen);
 }
 
 void Controls::importChosen (const juce::File& chosen)
