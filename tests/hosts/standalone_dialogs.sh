@@ -40,17 +40,19 @@ main=$(xdotool search --name '^Brimlet$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$main")"
 sleep 0.5 # the splash may still paint; the box does not need it gone
 
-# The preset box, at 100 %: the editor sits 4 px in and 60 px down in the
-# Standalone's window (its title bar and the muted-input notice), the box's
-# centre at (446, 86) design units, 0.8 px each.
-box_x=$((X + 4 + 357)); box_y=$((Y + 60 + 69))
+# The preset box, at 100 % (800 x 624): the editor sits at the bottom of the
+# Standalone's window inside its 4 px border, below its title bar and the
+# muted-input notice; the box's centre is at (446, 86) design units, 0.8 px each.
+left=$(( (WIDTH - 800) / 2 )); top=$(( HEIGHT - 4 - 624 ))
+box_x=$((X + left + 357)); box_y=$((Y + top + 69))
 
 # Opens the box and picks an item with the keys given; the list opens on the
 # current preset, and the arrows skip separators and wrap around.
 pickAction() {
     xdotool mousemove "$box_x" "$box_y" click 1
     waitCount "menu" 1 "the preset list"
-    xdotool key "$@" Return
+    sleep 0.3 # mapped is not yet taking keys
+    xdotool key --delay 60 "$@" Return
     waitCount "menu" 0 "the preset list, closed"
 }
 
