@@ -2,12 +2,14 @@
 // display; "--check" looks at such a set of pictures.
 //
 //   brimlet_gallery <folder>           writes gallery-theme-<id>.png for ids 0..4
-//                                      and gallery-widgets-<id>-<en|fr>.png
+//                                      gallery-widgets-<id>-<en|fr>.png and
+//                                      gallery-frame-<id>-<en|fr>.png
 //   brimlet_gallery --check <folder>   fails unless all of them exist, are not
 //                                      blank and differ from each other (and
 //                                      each widget's hovered or pressed face
 //                                      from its rest)
 
+#include "FrameSheet.h"
 #include "WidgetSheet.h"
 #include "ui/Blur.h"
 #include "ui/EyeMark.h"
@@ -288,7 +290,9 @@ int render (const juce::File& folder)
         }
         std::cout << file.getFullPathName() << "\n";
     }
-    return gallery::renderWidgetSheets (folder);
+    if (const int widgets = gallery::renderWidgetSheets (folder); widgets != 0)
+        return widgets;
+    return gallery::renderFrameSheets (folder);
 }
 
 int distinctColours (const juce::Image& image)
@@ -347,7 +351,8 @@ int check (const juce::File& folder)
         }
     std::cout << (ok ? "gallery ok" : "gallery FAILED") << "\n";
     const int widgets = gallery::checkWidgetSheets (folder);
-    return ok && widgets == 0 ? 0 : 1;
+    const int frame = gallery::checkFrameSheets (folder);
+    return ok && widgets == 0 && frame == 0 ? 0 : 1;
 }
 } // namespace
 

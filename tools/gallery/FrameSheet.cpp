@@ -1,0 +1,159 @@
+#include "FrameSheet.h"
+
+#include "core/Processor.h"
+#include "editor/Editor.h"
+#include "ui/Fonts.h"
+#include "ui/Themes.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace gallery
+{
+namespace
+{
+using namespace pelto::ui;
+
+constexpr int windowWidth = 800, windowHeight = 624, states = 3;
+const char* const languages[] = { "en", "fr" };
+const char* const stateNames[] = { "rest", "bypassed", "logo" };
+
+juce::File sheetFile (const juce::File& folder, int theme, const char* language)
+{
+    return folder.getChildFile ("gallery-frame-" + juce::String (theme) + "-" + language + ".png");
+}
+
+/** The window in one state, as its own picture. */
+juce::Image paintWindow (int state)
+{
+    BrimletProcessor proc;
+    proc.params->getParameter ("bypass")->setValueNotifyingHost (state == 1 ? 1.0f : 0.0f);
+    std::unique_ptr<BrimletEditor> editor (static_cast<BrimletEditor*> (proc.createEditor()));
+    auto& panel = editor->panel;
+    if (state == 1)
+    {
+        // Settled on: the first tick takes the blurred snapshot.
+        const auto saved = Panel::probes().showing;
+        Panel::probes().showing = [] (const juce::Component&) { return true; };
+        panel.timerCallback();
+        Panel::probes().showing = saved;
+    }
+    if (state == 2)
+        panel.logoGlow = panel.headerGlow = 1.0f;
+    return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+juce::Image paintSheet()
+{
+    juce::Image sheet (juce::Image::ARGB, windowWidth * states, windowHeight, true);
+    juce::Graphics g (sheet);
+    for (int s = 0; s < states; ++s)
+        g.drawImageAt (paintWindow (s), s * windowWidth, 0);
+    return sheet;
+}
+
+juce::Rectangle<int> stateArea (int state, juce::Rectangle<int> inWindow)
+{
+    return inWindow.translated (state * windowWidth, 0);
+}
+
+double differingShare (const juce::Image& a, juce::Rectangle<int> ra, const juce::Image& b, juce::Rectangle<int> rb)
+{
+    int differing = 0, total = 0;
+    for (int y = 0; y < ra.getHeight(); ++y)
+        for (int x = 0; x < ra.getWidth(); ++x, ++total)
+            differing += a.getPixelAt (ra.getX() + x, ra.getY() + y) != b.getPixelAt (rb.getX() + x, rb.getY() + y) ? 1 : 0;
+    return total > 0 ? (double) differing / (double) total : 0.0;
+}
+
+int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return (int) colours.size();
+}
+} // namespace
+
+int renderFrameSheets (const juce::File& folder)
+{
+    const Fonts::Ref fontsUser;
+    for (const char* language : languages)
+    {
+        ::setenv ("TARVEN_LANG", language, 1);
+        for (int theme = 0; theme < numThemes; ++theme)
+        {
+            changeTheme (theme);
+            const auto file = sheetFile (folder, theme, language);
+            (void) file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat png;
+            if (! out.openedOk() || ! png.writeImageToStream (paintSheet(), out))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+            std::cout << file.getFullPathName() << "\n";
+        }
+    }
+    return 0;
+}
+
+int checkFrameSheets (const juce::File& folder)
+{
+    // Window areas, at 100 %: the card of the bypass overlay and the header title.
+    const juce::Rectangle<int> card { 240, 284, 320, 131 }, title { 16, 52, 190, 44 };
+    const juce::Rectangle<int> window { 0, 0, windowWidth, windowHeight };
+
+    bool ok = true;
+    juce::Image images[numThemes][2];
+    for (int l = 0; l < 2; ++l)
+        for (int theme = 0; theme < numThemes; ++theme)
+        {
+            const auto file = sheetFile (folder, theme, languages[l]);
+            auto& image = images[theme][l];
+            image = juce::ImageFileFormat::loadFrom (file);
+            if (image.getWidth() != windowWidth * states || image.getHeight() != windowHeight)
+            {
+                std::cerr << file.getFullPathName() << ": missing or not " << windowWidth * states << " x " << windowHeight << "\n";
+                return 1;
+            }
+            for (int s = 0; s < states; ++s)
+                if (distinctColours (image, stateArea (s, window)) < 300)
+                {
+                    std::cerr << file.getFullPathName() << ": " << stateNames[s] << " looks blank\n";
+                    ok = false;
+                }
+            const double cardShare = differingShare (image, stateArea (0, card), image, stateArea (1, card));
+            const double titleShare = differingShare (image, stateArea (0, title), image, stateArea (2, title));
+            if (cardShare < 0.3 || titleShare < 0.05)
+            {
+                std::cerr << file.getFullPathName() << ": bypass card (" << cardShare * 100.0 << " %) or logo eye ("
+                          << titleShare * 100.0 << " %) missing\n";
+                ok = false;
+            }
+        }
+
+    for (int l = 0; l < 2; ++l)
+        for (int a = 0; a < numThemes; ++a)
+            for (int b = a + 1; b < numThemes; ++b)
+                if (differingShare (images[a][l], images[a][l].getBounds(), images[b][l], images[b][l].getBounds()) < 0.2)
+                {
+                    std::cerr << "frame: themes " << a << " and " << b << " look alike (" << languages[l] << ")\n";
+                    ok = false;
+                }
+    for (int theme = 0; theme < numThemes; ++theme)
+        if (differingShare (images[theme][0], images[theme][0].getBounds(), images[theme][1], images[theme][1].getBounds())
+            < 0.0005)
+        {
+            std::cerr << "frame: theme " << theme << " looks the same in English and French\n";
+            ok = false;
+        }
+
+    std::cout << (ok ? "frame ok" : "frame FAILED") << "\n";
+    return ok ? 0 : 1;
+}
+} // namespace gallery
