@@ -51,26 +51,30 @@ read -r fx fy < <(awk '/^frame at/ { print $3, $4 }' "$work/standalone.txt")
 box_x=$((fx + 446 * 8 / 10)); box_y=$((fy + 86 * 8 / 10))
 
 # Opens the box and clicks the n-th action from the end of the list (1
-# import, 2 export, 3 save): the actions are the list's last rows.
+# import, 2 export, 3 save), the list's last rows, until the window named
+# comes. The list follows the mouse on a timer: on a busy machine a quick
+# click can still pick the row that was lit, the current preset, which
+# changes nothing here; then it is tried again.
 pickAction() {
+    local menu x y w h
     for _ in 1 2 3; do
         xdotool mousemove "$box_x" "$box_y" click 1
-        waitCount "menu" 1 && break
+        waitCount "menu" 1 || continue
+        menu=$(wait_for_window "menu")
+        read -r x y w h < <(window_box "$menu")
+        # Rows of about 19.6 px, the last one ending 1 px above the bottom edge.
+        xdotool mousemove $((x + w / 2)) $((y + h - 13 - ($1 - 1) * 196 / 10))
+        sleep 0.3
+        xdotool mousemove $((x + w / 2)) $((y + h - 11 - ($1 - 1) * 196 / 10))
+        sleep 0.3
+        xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+        expectCount "menu" 0 "the preset list, closed"
+        waitCount "$2" 1 && return 0
     done
-    expectCount "menu" 1 "the preset list"
-    local menu x y w h
-    menu=$(wait_for_window "menu")
-    read -r x y w h < <(window_box "$menu")
-    xwd -root -silent -out "$work/list.xwd"
-    # Rows of about 19.6 px, the last one ending 1 px above the bottom edge.
-    xdotool mousemove $((x + w / 2)) $((y + h - 11 - ($1 - 1) * 196 / 10))
-    sleep 0.2
-    xdotool click 1
-    expectCount "menu" 0 "the preset list, closed"
+    expectCount "$2" 1 "$3"
 }
 
-pickAction 3
-expectCount "Save my preset" 1 "the save dialog"
+pickAction 3 "Save my preset" "the save dialog"
 sleep 0.3
 xwd -root -silent -out "$work/save-dialog.xwd"
 xdotool type --delay 40 "  Vox  "
@@ -78,16 +82,14 @@ xdotool key Return
 expectCount "Save my preset" 0 "the save dialog, closed"
 waitFile "$presets/Vox.json"
 
-pickAction 2
-expectCount "Export the preset" 1 "the export chooser"
+pickAction 2 "Export the preset" "the export chooser"
 sleep 0.3
 xwd -root -silent -out "$work/export-chooser.xwd"
 xdotool key Escape
 expectCount "Export the preset" 0 "the export chooser, cancelled"
 [ -z "$(ls "$work/home/Desktop")" ] || { echo "a cancelled export wrote a file"; exit 1; }
 
-pickAction 2
-expectCount "Export the preset" 1 "the export chooser, again"
+pickAction 2 "Export the preset" "the export chooser, again"
 sleep 0.3
 xdotool key Return # the proposed name
 waitFile "$work/home/Desktop/Brimlet - Vox.json"
