@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/ProcessorBase.h"
+#include "ui/PresetDialogs.h"
+#include "ui/UserPresetList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,16 +15,43 @@ namespace pelto::ui
 /** The frame's control bar: preset box with previous and next, preset-change
     undo, the A and B comparison, BYPASS, language and theme, and the voice
     scan's button and label. A timer, not a component: its widgets are
-    children of the frame, which lays them out. */
+    children of the frame, which lays them out; the bar gives them their texts
+    and behaviour and keeps them in step with the processor on its timer.
+
+    Dialogs, choosers and menus answer later, possibly after the window closed:
+    their handlers hold the bar through a weak reference. */
 class Controls : public juce::Timer
 {
 public:
+    /** Box ids of the three file actions; factory presets are index + 1, user
+        presets userIdBase + their place in the sorted list. */
+    static constexpr int userIdBase = 1000, saveId = 9001, exportId = 9002, importId = 9003;
+
     /** Builds the widgets and adds them to the panel, which lays them out. */
     Controls (ProcessorBase& processor, juce::Component& panel);
     ~Controls() override;
 
     /** Texts every widget in the language of `french`, then calls onLanguage. */
     void applyLanguage();
+
+    /** Fills the preset box and selects the current preset; the list is rebuilt
+        when forced or when the presets it lists changed. */
+    void syncPresets (bool force);
+
+    /** The box id of the processor's current preset. */
+    int expectedPresetId() const;
+
+    /** Undo button face, enablement and opacity from the two preset stacks. */
+    void refreshUndo();
+
+    /** The three file actions of the preset box. */
+    void askSavePreset();
+    void exportPresetFile();
+    void importPresetFile();
+
+    /** The theme menu as the theme button shows it, and what its result does. */
+    static juce::PopupMenu themeMenu();
+    static void themeChosen (int result, juce::Component* button);
 
     void timerCallback() override;
 
@@ -45,7 +74,36 @@ public:
     int scanStart = 0;
     int ticks = 0;
 
+    /** The dialogs the file actions open; tests put their own in place. */
+    std::unique_ptr<PresetDialogs> dialogs;
+
+    /** The user presets as last listed. */
+    UserPresetList userList;
+
 private:
+    void presetChosen();
+    void stepPreset (bool forward);
+    void undoStep();
+    void compareClicked (int slot);
+    void switchLanguage();
+    void showThemeMenu();
+
+    void saveAnswered (int result, const juce::String& typed);
+    void exportChosen (const juce::File& chosen);
+    void importChosen (const juce::File& chosen);
+    void openExportChooser (const juce::File& proposed);
+    /** Opens a chooser whose answer goes to `answer` while the bar lives. */
+    void openChooser (const PresetDialogs::FileRequest& request, void (Controls::*answer) (const juce::File&));
+    void showMessage (PresetDialogs::Icon icon, const juce::String& title, const juce::String& message);
+
+    /** The text of a pair in the bar's language. */
+    juce::String t (const char* english, const char* frenchText) const;
+
+    // What the box was last built from.
+    juce::StringArray boxUserNames;
+    int boxFactoryItems = -1;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Controls)
     JUCE_DECLARE_NON_COPYABLE (Controls)
 };
 } // namespace pelto::ui
