@@ -45,20 +45,30 @@ Controls::Controls (ProcessorBase& owner, juce::Component& panel) : processor (o
 
     french = Settings::french();
     langButton.setButtonText (french ? "FR" : "EN");
+    setUpScan();
     startTimer (66);
 }
 
 Controls::~Controls()
 {
+    // A scan still running would leave the audio thread capturing for nobody;
+    // its result goes with the window, as an unfinished scan.
+    if (scanning)
+        endScanCapture();
     bypassAttachment.reset();
 }
 
 void Controls::applyLanguage()
 {
     langButton.setButtonText (french ? "FR" : "EN");
+    applyScanLanguage();
     if (onLanguage)
         onLanguage();
 }
 
-void Controls::timerCallback() {}
+void Controls::timerCallback()
+{
+    scanTick();
+    refreshVoice();
+}
 } // namespace pelto::ui
