@@ -149,6 +149,7 @@ private:
         lines.add ("duck=" + self.params->getParameter ("duck")->getCurrentValueAsText());
         lines.add ("scanning=" + juce::String (open && content->frame.controls.scanning ? 1 : 0));
         lines.add ("capturing=" + juce::String (self.voice.on.load() ? 1 : 0));
+        lines.add ("voiced=" + juce::String ((int) self.voice.pitches.size()));
         lines.add ("voix_hz=" + juce::String (voix.convertFrom0to1 (voix.getValue()), 1));
         lines.add ("modal=" + juce::String (juce::ModalComponentManager::getInstance()->getNumModalComponents()));
         replaceWhole (work.getChildFile ("state"), lines);

@@ -37,10 +37,18 @@ cat "$work/widgets"
 centre() { awk -v n="$1" '$1 == n { printf "%d %d", $2 + $4 / 2, $3 + $5 / 2 }' "$work/widgets"; }
 clickOn() { read -r x y <<<"$(centre "$1")"; xdotool mousemove "$x" "$y" click 1; }
 
-# Waits until the program's state holds the line (it writes it every 60 ms).
+# Waits up to 30 s (a loaded machine is slow) until the program's state holds
+# the line (it writes it every 60 ms), or until a count in it reaches a value.
 waitFor() {
-    for _ in $(seq 100); do grep -qxF "$1" "$work/state" 2>/dev/null && return 0; sleep 0.05; done
+    for _ in $(seq 600); do grep -qxF "$1" "$work/state" 2>/dev/null && return 0; sleep 0.05; done
     echo "never saw: $1"; cat "$work/state"; exit 1
+}
+waitAtLeast() {
+    for _ in $(seq 600); do
+        [ "$(awk -F= -v k="$1" '$1 == k { print $2 }' "$work/state" 2>/dev/null || echo 0)" -ge "$2" ] 2>/dev/null && return 0
+        sleep 0.05
+    done
+    echo "never saw $1 reach $2"; cat "$work/state"; exit 1
 }
 
 waitFor "sources=Kick · Brimlet"
@@ -48,7 +56,7 @@ waitFor "key_status=0"
 
 # The source box's menu: the no-source entry, then the other instance.
 clickOn sources
-for _ in $(seq 100); do xwininfo -root -tree | grep -q '"menu"' && break; sleep 0.05; done
+for _ in $(seq 600); do xwininfo -root -tree | grep -q '"menu"' && break; sleep 0.05; done
 read -r mx my mw mh <<<"$(xwininfo -root -tree | awk '/"menu"/ { split ($0, a, " "); for (i in a) if (a[i] ~ /^[0-9]+x[0-9]+\+/) { split (a[i], g, /[x+]/); print g[3], g[4], g[1], g[2]; exit } }')"
 [ -n "${mh:-}" ] || { echo "the source box opened no menu"; exit 1; }
 sleep 0.4 # a menu takes no click in its first moments
@@ -60,10 +68,11 @@ clickOn duck
 waitFor "duck=On"
 
 clickOn voice
-sleep 0.2
+waitFor "modal=1" # the label's editor is open
 xdotool type --delay 50 "Do#3"
 xdotool key Return
 waitFor "voix_hz=138.6"
+waitFor "modal=0"
 
 clickOn help
 waitFor "modal=1"
@@ -74,15 +83,13 @@ waitFor "modal=0"
 clickOn scan
 waitFor "scanning=1"
 waitFor "capturing=1"
-sleep 1.5 # 60 voiced frames of the window's input
-sleep 0.6 # past the double-click time
+waitAtLeast voiced 40
 clickOn scan
 waitFor "scanning=0"
 waitFor "capturing=0"
 waitFor "voix_hz=196.0"
 grep -q '"trames_voisees"' "$work/home/.config/Tarven/voice_profile.json" || { echo "no voice profile written"; exit 1; }
 
-sleep 0.6
 clickOn scan
 waitFor "capturing=1"
 touch "$work/quit"
