@@ -85,7 +85,7 @@ protected:
     }
 
     /** The box's items as (id, text). */
-    std::vector<std::pair<int, juce::String>> items() const
+    std::vector<std::pair<int, juce::String>> items()
     {
         std::vector<std::pair<int, juce::String>> out;
         const auto& box = strip().sourceBox;
@@ -108,7 +108,7 @@ protected:
 
     juce::String saved() const { return proc.params->state.getProperty ("key_source").toString(); }
 
-    KeyStrip& strip() const { return frame.keyStrip; }
+    KeyStrip& strip() { return frame.keyStrip; }
 
     const juce::ScopedJuceInitialiser_GUI gui;
     testing_support::TempHome home;
@@ -117,7 +117,7 @@ protected:
     BrimletProcessor proc;
     pelto::link::Bus peers { pelto::link::bus().objectName() }; // the other instances' own mapping
     std::vector<std::pair<int, int64_t>> fakes;
-    mutable pelto::ui::Panel frame { proc, { "Brimlet", nullptr }, {}, 1000, 780, false };
+    pelto::ui::Panel frame { proc, { "Brimlet", nullptr }, {}, 1000, 780, false };
 };
 } // namespace
 
@@ -281,8 +281,6 @@ TEST_F (KeyStripInFrame, NamesAreReadOnlyWithinTheirFieldAndOnlyWhenWellFormed)
     EXPECT_EQ (proc.keySlot.load(), full);
     choose (101);
     EXPECT_EQ (proc.keySlot.load(), fine);
-    (void) broken;
-    (void) split;
 }
 
 TEST_F (KeyStripInFrame, DepthPercentageAndDuckOpacityFollowTheParameters)

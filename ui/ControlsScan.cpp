@@ -13,7 +13,7 @@
 #include "ui/TypedValue.h"
 
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 namespace pelto::ui
 {
