@@ -10,7 +10,8 @@
 namespace pelto
 {
 /** Capture state of the window's voice scan: the audio callback feeds a
-    decimated copy of the input into the FIFO while `on` is set. */
+    decimated copy of the input into the FIFO while `on` is set. The FIFO's
+    read side, `analysis`, `pitches` and `lastPitch` belong to the window. */
 struct VoiceScanner
 {
     static constexpr int kCapacity = 131072;
@@ -25,5 +26,7 @@ struct VoiceScanner
     std::vector<float> analysis;
     std::vector<float> analysisWork;
     int analysisCount = 0;
+    std::vector<float> pitches;   // one pitch in Hz per voiced frame of the scan
+    float lastPitch = 0.0f;       // the latest of them
 };
 } // namespace pelto

@@ -75,6 +75,7 @@ Controls::Controls (ProcessorBase& owner, juce::Component& panel)
 
     french = Settings::french();
     langButton.setButtonText (french ? "FR" : "EN");
+    setUpScan();
     startTimer (tickMs);
 }
 
@@ -84,6 +85,10 @@ Controls::~Controls()
     // Close the bar's desktop windows first: they are drawn with the frame's
     // look and placed by the preset box.
     dialogs.reset();
+    // A scan still running would leave the audio thread capturing for nobody;
+    // its result goes with the window, as an unfinished scan.
+    if (scanning)
+        endScanCapture();
     bypassAttachment.reset();
 }
 
@@ -107,6 +112,8 @@ void Controls::applyLanguage()
                            "R\xc3\xa9glage B : compare deux r\xc3\xa9glages d'un clic."));
     presetBox.setTooltip (t ("Ready-made presets, named by use case.",
                              "Presets pr\xc3\xaats \xc3\xa0 l'emploi, nomm\xc3\xa9s selon l'usage."));
+
+    applyScanLanguage();
 
     syncPresets (true);
     refreshUndo();
@@ -332,6 +339,9 @@ void Controls::showThemeMenu()
 
 void Controls::timerCallback()
 {
+    scanTick();
+    refreshVoice();
+
     ++ticks;
     if (ticks % ticksPerLanguagePoll == 0 && ! scanning)
     {

@@ -55,6 +55,17 @@ public:
 
     void timerCallback() override;
 
+    // The voice scan.
+    /** Shows the current pitch in the voice label, unless it is being edited. */
+    void refreshVoice();
+    /** Ends a running scan and stores the median of its voiced frames. */
+    void stopScan();
+    /** The pitch in Hz that text typed into the voice label stands for: a
+        number strictly between 40 and 1200, or a note name ("Sol3", "G3",
+        "do#", "mib3"; octave 3 when none is typed); 0 for anything else. A
+        note far above hearing gives infinity. */
+    static double typedPitch (const juce::String& text);
+
     std::function<void()> onLanguage;     // after every re-texting
     std::function<void (bool)> onBypass;  // after a click on BYPASS, with its new state
     std::function<void()> onUndo;         // after every undo or redo step
@@ -102,6 +113,20 @@ private:
     // What the box was last built from.
     juce::StringArray boxUserNames;
     int boxFactoryItems = -1;
+
+    // The voice scan.
+    void setUpScan();
+    void applyScanLanguage();
+    void scanClicked();
+    void scanTick();
+    void endScanCapture();
+    void voiceEditorShown();
+    void voiceTyped();
+    /** Sets "voix_hz" and the voice profile to the pitch kept within the
+        parameter's range; false, storing nothing, for a pitch that is not a
+        finite number above 0. */
+    bool storePitch (double hz, int voicedFrames);
+    double voicePitchParameter() const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Controls)
     JUCE_DECLARE_NON_COPYABLE (Controls)

@@ -2,28 +2,65 @@
 
 #include "core/ProcessorBase.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 namespace pelto::ui
 {
-/** The frame's key-source strip along the header: which other instance's
-    voice this one ducks under. Holds its place in the frame; this product
-    keeps it hidden. */
-class KeyStrip : public juce::Component
+/** The frame's key-source strip along the header: sidechain without routing.
+    The box lists the other instances of the maker's plug-ins on the link bus;
+    the one picked drives this one's ducking ("duck", "duck_depth"). A status
+    line says which source feeds this track, and a help button explains it.
+    It keeps its list current on its own timer, hidden or not. */
+class KeyStrip : public juce::Component, public juce::Timer
 {
 public:
     explicit KeyStrip (ProcessorBase& processor);
     ~KeyStrip() override;
 
-    /** Brings the strip's list and state up to date; force redoes it even
-        when nothing seems to have changed. */
+    /** Rebuilds the list of sources and, when it changed or `force` is set,
+        re-texts the strip and refills the box with the saved choice selected. */
     void refresh (bool force);
 
-    /** Language of the strip's texts. */
-    bool french = false;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** Where the help message goes; tests replace it to read the message. */
+    std::function<void (const juce::MessageBoxOptions&)> showMessage;
+
+    /** The help message in the strip's language. */
+    juce::MessageBoxOptions helpMessage();
+
+    /** The status line: the source feeding this track, or none. */
+    juce::String statusText() const;
+
+    /** The depth as shown: "duck_depth" in whole percent. */
+    juce::String depthText() const;
+
+    /** Combo-box id of the no-source entry; entry k of shownNames is firstSourceId + k. */
+    static constexpr int noSourceId = 1, firstSourceId = 100;
+
+    ProcessorBase& processor;
+    juce::ComboBox sourceBox;
+    juce::ToggleButton duckToggle;
+    juce::Slider depthSlider;
+    juce::TextButton helpButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> duckAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> depthAttachment;
+    juce::StringArray shownNames;
+    juce::Rectangle<int> statusArea;
+    juce::Rectangle<int> depthTextArea;
+    bool french = false;     // language of the texts last applied
+    bool rebuilding = false; // the box is being refilled: its changes are not picks
 
 private:
-    ProcessorBase& processor;
+    void applyTexts();
+    void sourcePicked();
+    juce::String savedChoice() const;
 
     JUCE_DECLARE_NON_COPYABLE (KeyStrip)
 };

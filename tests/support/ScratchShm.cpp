@@ -18,11 +18,14 @@ ScratchShm::ScratchShm()
     ::shm_unlink (objectName.c_str());
 }
 
+ScratchShm::ScratchShm (std::string existingObject) : objectName (std::move (existingObject)), removes (false) {}
+
 ScratchShm::~ScratchShm()
 {
     if (mapping != nullptr)
         ::munmap (mapping, mappedSize);
-    ::shm_unlink (objectName.c_str());
+    if (removes)
+        ::shm_unlink (objectName.c_str());
 }
 
 bool ScratchShm::create (unsigned mode, size_t size)

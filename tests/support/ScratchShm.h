@@ -12,6 +12,9 @@ class ScratchShm
 {
 public:
     ScratchShm();
+    /** A view of an object made elsewhere (the process's own link bus, say),
+        left in place when this goes. */
+    explicit ScratchShm (std::string existingObject);
     ~ScratchShm();
 
     ScratchShm (const ScratchShm&) = delete;
@@ -33,6 +36,7 @@ public:
 
 private:
     std::string objectName;
+    bool removes = true;
     unsigned char* mapping = nullptr;
     size_t mappedSize = 0;
 };
