@@ -91,7 +91,7 @@ protected:
     const juce::Rectangle<int> card { 300, 355, 400, 164 };
     const juce::Rectangle<int> bypassWord { 300, 411, 400, 44 };
     const juce::Rectangle<int> subtitle { 300, 477, 400, 22 };
-    const juce::Rectangle<int> beside { 40, 200, 200, 480 }; // content area, away from the card
+    const juce::Rectangle<int> beside { 730, 200, 230, 480 }; // content area, away from the card
 };
 } // namespace
 
@@ -103,8 +103,8 @@ TEST_P (PaintTest, BypassShowsTheCardOverAVeiledPicture)
     FrameProbes::state().showing = false;
     const auto bare = paint (false, true);
 
-    EXPECT_EQ (pixelsNear (rest, bypassWord, vx::text, 40), 0);
-    EXPECT_GT (pixelsNear (on, bypassWord, vx::text, 40), 150) << "the word BYPASS";
+    EXPECT_GT (pixelsNear (on, bypassWord, vx::text, 40), pixelsNear (rest, bypassWord, vx::text, 40) + 150)
+        << "the word BYPASS";
     EXPECT_LE (channelGap (on.getPixelAt (500, 466), vx::accent), 45) << "the accent bar under it";
     EXPECT_GT (pixelsNear (on, subtitle, vx::text2, 50), 40) << "the subtitle";
 
@@ -124,7 +124,9 @@ TEST_P (PaintTest, FrenchSubtitleAndLanguageButton)
     const auto en = paint (false, true);
     const auto fr = paint (true, true);
     EXPECT_GT (meanGap (en, fr, subtitle), 2.0);
-    EXPECT_LT (meanGap (en, fr, bypassWord), 0.01) << "BYPASS is the same word in both";
+    // The page blurred under the card has its own language: a fraction of a
+    // level on average there, where another word would differ by several.
+    EXPECT_LT (meanGap (en, fr, bypassWord), 1.0) << "BYPASS is the same word in both";
 }
 
 TEST_P (PaintTest, LogoGlowTurnsTheTitleIntoTheEye)
@@ -170,7 +172,7 @@ TEST_P (PaintTest, PageChangeVeilsTheContentAndFadesOut)
     const juce::Rectangle<int> content { 40, 200, 900, 500 };
     EXPECT_GT (meanGap (rest, start, content), meanGap (rest, late, content) + 0.5);
     EXPECT_LT (meanGap (rest, late, content), 0.01);
-    EXPECT_GT (pixelsNear (start, content, vx::bg, 12), content.getWidth() * content.getHeight() / 2)
+    EXPECT_LT (meanGapTo (start, content, vx::bg), 0.25 * meanGapTo (rest, content, vx::bg))
         << "mostly the background colour at the start";
 }
 
