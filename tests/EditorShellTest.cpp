@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -175,6 +176,11 @@ TEST_F (ShellTest, SplashStateIsMarkedSeenAtOpeningAfterBeingRead)
     proc.params->state.removeProperty ("splash_done", nullptr);
     open();
     EXPECT_FALSE (proc.splashDone) << "a fresh instance still plays its splash";
+    EXPECT_EQ (editor->tooltipWindow.getParentComponent(), editor.get());
+    EXPECT_EQ (editor->tooltipWindow.getName(), "tooltip");
+    EXPECT_FALSE (editor->tooltipWindow.isVisible());
+    EXPECT_TRUE (editor->getWantsKeyboardFocus());
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('a'))) << "keys go on to the host";
     EXPECT_TRUE ((bool) proc.params->state.getProperty ("splash_done"));
 
     editor.reset();
@@ -462,6 +468,7 @@ TEST_F (ShellTest, OpeningAndClosingTwoHundredTimesLeaksNothing)
         cycle (i % 2 == 1);
 
     const auto after = mallinfo2().uordblks;
+    std::cout << "heap growth over 200 windows: " << (long long) after - (long long) before << " bytes\n";
     EXPECT_EQ (pelto::ui::Fonts::users(), fontUsers);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktop);
     // One window holds far more than this; 200 leaked ones would be megabytes.

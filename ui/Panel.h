@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ProcessorBase.h"
+#include "ui/BackgroundCache.h"
 #include "ui/Choice.h"
 #include "ui/Controls.h"
 #include "ui/KeyStrip.h"
@@ -137,6 +138,7 @@ private:
     void paintBypassOverlay (juce::Graphics& g);
 
     std::atomic<float>* bypassValue = nullptr;
+    BackgroundCache background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)
 };

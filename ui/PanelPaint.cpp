@@ -36,8 +36,11 @@ int roundHalfAway (double v)
 void Panel::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.fillAll (vx::bg);
-    paintBands (g, w, h, 0.0f);
+    // The banded background changes only with the size and the theme.
+    background.draw (g, w, h, themeVersion() * numThemes + currentTheme(), [w, h] (juce::Graphics& bg) {
+        bg.fillAll (vx::bg);
+        paintBands (bg, w, h, 0.0f);
+    });
 
     const float blockWidth = titleBlock ({}, t (title)).width;
     paintTitleBlock (g, blockWidth);
@@ -286,13 +289,17 @@ void Panel::paintBypassOverlay (juce::Graphics& g)
     const auto A = overlayArea().toFloat();
     const float Ha = A.getHeight();
 
-    if (bypassBlur.isValid())
-    {
+    // A snapshot stretched over the content area, a little ahead of the fade.
+    const auto drawSnapshot = [&] (const juce::Image& picture) {
+        if (! picture.isValid())
+            return;
         g.setOpacity (juce::jmin (1.0f, 1.2f * a));
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (bypassBlur, A);
+        g.drawImage (picture, A);
         g.setOpacity (1.0f);
-    }
+    };
+
+    drawSnapshot (bypassBlur);
     g.setColour (themed (0xff0d0e10).withAlpha (a * (bypassBlur.isValid() ? 0.3f : 0.6f)));
     g.fillRect (A);
 
@@ -306,13 +313,7 @@ void Panel::paintBypassOverlay (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (card);
-        if (bypassBlurHeavy.isValid())
-        {
-            g.setOpacity (juce::jmin (1.0f, 1.2f * a));
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (bypassBlurHeavy, A);
-            g.setOpacity (1.0f);
-        }
+        drawSnapshot (bypassBlurHeavy);
         g.setColour (themed (0xff0e0f12).withAlpha (a * (bypassBlurHeavy.isValid() ? 0.5f : 0.8f)));
         g.fillRect (K);
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.085f * a), 0.0f, K.getY(),

@@ -81,6 +81,10 @@ public:
           // The splash is built here, from productName and processor.splashDone.
           // The host parameter menu is built here, next to zoomMenu.
     {
+        tooltipWindow.setName ("tooltip");
+        tooltipWindow.setAlwaysOnTop (true);
+        tooltipWindow.setOpaque (true);
+
         const float z = storedZoom();
 
         setLookAndFeel (&lookAndFeel);

@@ -1,5 +1,7 @@
 #include "FrameSheet.h"
 
+#include "SheetImages.h"
+
 #include "core/Processor.h"
 #include "editor/Editor.h"
 #include "ui/Fonts.h"
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <set>
 
 namespace gallery
 {
@@ -17,7 +18,9 @@ namespace
 using namespace pelto::ui;
 
 constexpr int windowWidth = 800, windowHeight = 624, states = 3;
-const char* const languages[] = { "en", "fr" };
+using sheet::differingShare;
+using sheet::distinctColours;
+using sheet::languages;
 const char* const stateNames[] = { "rest", "bypassed", "logo" };
 
 juce::File sheetFile (const juce::File& folder, int theme, const char* language)
@@ -59,23 +62,6 @@ juce::Rectangle<int> stateArea (int state, juce::Rectangle<int> inWindow)
     return inWindow.translated (state * windowWidth, 0);
 }
 
-double differingShare (const juce::Image& a, juce::Rectangle<int> ra, const juce::Image& b, juce::Rectangle<int> rb)
-{
-    int differing = 0, total = 0;
-    for (int y = 0; y < ra.getHeight(); ++y)
-        for (int x = 0; x < ra.getWidth(); ++x, ++total)
-            differing += a.getPixelAt (ra.getX() + x, ra.getY() + y) != b.getPixelAt (rb.getX() + x, rb.getY() + y) ? 1 : 0;
-    return total > 0 ? (double) differing / (double) total : 0.0;
-}
-
-int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::set<juce::uint32> colours;
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
-}
 } // namespace
 
 int renderFrameSheets (const juce::File& folder)
@@ -87,16 +73,8 @@ int renderFrameSheets (const juce::File& folder)
         for (int theme = 0; theme < numThemes; ++theme)
         {
             changeTheme (theme);
-            const auto file = sheetFile (folder, theme, language);
-            (void) file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
-            if (! out.openedOk() || ! png.writeImageToStream (paintSheet(), out))
-            {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            if (! sheet::writePng (sheetFile (folder, theme, language), paintSheet()))
                 return 1;
-            }
-            std::cout << file.getFullPathName() << "\n";
         }
     }
     return 0;
@@ -137,21 +115,7 @@ int checkFrameSheets (const juce::File& folder)
             }
         }
 
-    for (int l = 0; l < 2; ++l)
-        for (int a = 0; a < numThemes; ++a)
-            for (int b = a + 1; b < numThemes; ++b)
-                if (differingShare (images[a][l], images[a][l].getBounds(), images[b][l], images[b][l].getBounds()) < 0.2)
-                {
-                    std::cerr << "frame: themes " << a << " and " << b << " look alike (" << languages[l] << ")\n";
-                    ok = false;
-                }
-    for (int theme = 0; theme < numThemes; ++theme)
-        if (differingShare (images[theme][0], images[theme][0].getBounds(), images[theme][1], images[theme][1].getBounds())
-            < 0.0005)
-        {
-            std::cerr << "frame: theme " << theme << " looks the same in English and French\n";
-            ok = false;
-        }
+    ok = sheet::themesAndLanguagesDiffer (images, "frame", 0.0005) && ok;
 
     std::cout << (ok ? "frame ok" : "frame FAILED") << "\n";
     return ok ? 0 : 1;

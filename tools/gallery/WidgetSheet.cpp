@@ -1,5 +1,7 @@
 #include "WidgetSheet.h"
 
+#include "SheetImages.h"
+
 #include "core/Processor.h"
 #include "core/Settings.h"
 #include "ui/Choice.h"
@@ -28,7 +30,9 @@ using namespace pelto::ui;
 using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 
 constexpr int sheetWidth = 1400, sheetHeight = 850;
-const char* const languages[] = { "en", "fr" };
+using sheet::differingShare;
+using sheet::distinctColours;
+using sheet::languages;
 
 juce::File sheetFile (const juce::File& folder, int theme, const char* language)
 {
@@ -346,24 +350,6 @@ void setLanguage (const char* language)
     ::setenv ("TARVEN_LANG", language, 1);
 }
 
-int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::set<juce::uint32> colours;
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
-}
-
-/** The share of pixels that differ between two areas of the same size. */
-double differingShare (const juce::Image& a, juce::Rectangle<int> ra, const juce::Image& b, juce::Rectangle<int> rb)
-{
-    int differing = 0, total = 0;
-    for (int y = 0; y < ra.getHeight(); ++y)
-        for (int x = 0; x < ra.getWidth(); ++x, ++total)
-            differing += a.getPixelAt (ra.getX() + x, ra.getY() + y) != b.getPixelAt (rb.getX() + x, rb.getY() + y) ? 1 : 0;
-    return total > 0 ? (double) differing / (double) total : 0.0;
-}
 } // namespace
 
 int renderWidgetSheets (const juce::File& folder)
@@ -384,16 +370,8 @@ int renderWidgetSheets (const juce::File& folder)
                 return sheet.render();
             }();
 
-            const auto file = sheetFile (folder, theme, language);
-            (void) file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
-            if (! out.openedOk() || ! png.writeImageToStream (image, out))
-            {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            if (! sheet::writePng (sheetFile (folder, theme, language), image))
                 return 1;
-            }
-            std::cout << file.getFullPathName() << "\n";
         }
     }
     hoveredComponents().clear();
@@ -440,25 +418,7 @@ int checkWidgetSheets (const juce::File& folder)
             }
         }
 
-    for (int l = 0; l < 2; ++l)
-        for (int a = 0; a < numThemes; ++a)
-            for (int b = a + 1; b < numThemes; ++b)
-                if (differingShare (images[a][l], images[a][l].getBounds(), images[b][l], images[b][l].getBounds()) < 0.2)
-                {
-                    std::cerr << "widgets: themes " << a << " and " << b << " look alike (" << languages[l] << ")\n";
-                    ok = false;
-                }
-
-    for (int theme = 0; theme < numThemes; ++theme)
-    {
-        const double share = differingShare (images[theme][0], images[theme][0].getBounds(), images[theme][1], images[theme][1].getBounds());
-        std::cout << "widgets, theme " << theme << ": English and French differ in " << share * 100.0 << " % of pixels\n";
-        if (share < 0.002)
-        {
-            std::cerr << "widgets: theme " << theme << " looks the same in English and French\n";
-            ok = false;
-        }
-    }
+    ok = sheet::themesAndLanguagesDiffer (images, "widgets", 0.002) && ok;
 
     std::cout << (ok ? "widgets ok" : "widgets FAILED") << "\n";
     return ok ? 0 : 1;

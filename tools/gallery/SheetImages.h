@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/Themes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <set>
+
+// What the gallery's sheets share: writing a picture, and the measures and
+// checks that tell a real picture from a blank one and one theme or language
+// from another.
+namespace gallery::sheet
+{
+inline const char* const languages[] = { "en", "fr" };
+
+/** Writes the picture as PNG, replacing the file; false (and a message) when it cannot. */
+inline bool writePng (const juce::File& file, const juce::Image& image)
+{
+    (void) file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    std::cout << file.getFullPathName() << "\n";
+    return true;
+}
+
+/** Colours among every other pixel of every other row of the area. */
+inline int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return (int) colours.size();
+}
+
+/** The share of pixels that differ between two areas of the same size. */
+inline double differingShare (const juce::Image& a, juce::Rectangle<int> ra, const juce::Image& b, juce::Rectangle<int> rb)
+{
+    int differing = 0, total = 0;
+    for (int y = 0; y < ra.getHeight(); ++y)
+        for (int x = 0; x < ra.getWidth(); ++x, ++total)
+            differing += a.getPixelAt (ra.getX() + x, ra.getY() + y) != b.getPixelAt (rb.getX() + x, rb.getY() + y) ? 1 : 0;
+    return total > 0 ? (double) differing / (double) total : 0.0;
+}
+
+inline double differingShare (const juce::Image& a, const juce::Image& b)
+{
+    return differingShare (a, a.getBounds(), b, b.getBounds());
+}
+
+/** Fails (false, with messages) when two themes of one language differ in
+    less than a fifth of their pixels, or one theme's two languages in less
+    than `languageShare`. */
+inline bool themesAndLanguagesDiffer (const juce::Image (&images)[pelto::ui::numThemes][2], const char* what,
+                                      double languageShare)
+{
+    bool ok = true;
+    for (int l = 0; l < 2; ++l)
+        for (int a = 0; a < pelto::ui::numThemes; ++a)
+            for (int b = a + 1; b < pelto::ui::numThemes; ++b)
+                if (differingShare (images[a][l], images[b][l]) < 0.2)
+                {
+                    std::cerr << what << ": themes " << a << " and " << b << " look alike (" << languages[l] << ")\n";
+                    ok = false;
+                }
+    for (int theme = 0; theme < pelto::ui::numThemes; ++theme)
+    {
+        const double share = differingShare (images[theme][0], images[theme][1]);
+        std::cout << what << ", theme " << theme << ": English and French differ in " << share * 100.0 << " % of pixels\n";
+        if (share < languageShare)
+        {
+            std::cerr << what << ": theme " << theme << " looks the same in English and French\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+} // namespace gallery::sheet
