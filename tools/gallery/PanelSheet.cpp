@@ -1,5 +1,7 @@
 #include "PanelSheet.h"
 
+#include "SheetImages.h"
+
 #include "core/Processor.h"
 #include "editor/Editor.h"
 #include "ui/Fonts.h"
@@ -10,7 +12,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <set>
 
 namespace gallery
 {
@@ -20,7 +21,8 @@ using namespace pelto::ui;
 
 constexpr int windowWidth = 800, windowHeight = 624, pages = 3, views = 2;
 constexpr float scale = 0.8f; // the window at 100 %
-const char* const languages[] = { "en", "fr" };
+using sheet::distinctColours;
+using sheet::languages;
 const char* const pageNames[] = { "Reverb", "Delay", "Space" };
 const char* const viewNames[] = { "simple", "full" };
 
@@ -83,15 +85,6 @@ double meanGap (const juce::Image& a, juce::Rectangle<int> ra, const juce::Image
     return sum / juce::jmax (1.0, (double) ra.getWidth() * ra.getHeight());
 }
 
-int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::set<juce::uint32> colours;
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
-}
-
 /** The bare plate of the window in the current theme, drawn here on its own,
     with or without the theme's picture showing through it at 70 %. */
 juce::Image plateAlone (bool withBackdrop)
@@ -123,16 +116,8 @@ int renderPanelSheets (const juce::File& folder)
         for (int theme = 0; theme < numThemes; ++theme)
         {
             changeTheme (theme);
-            const auto file = sheetFile (folder, theme, language);
-            (void) file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
-            if (! out.openedOk() || ! png.writeImageToStream (paintSheet(), out))
-            {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            if (! sheet::writePng (sheetFile (folder, theme, language), paintSheet()))
                 return 1;
-            }
-            std::cout << file.getFullPathName() << "\n";
         }
     }
     return 0;
@@ -201,15 +186,7 @@ int checkPanelSheets (const juce::File& folder)
                     }
         }
 
-    const auto whole = juce::Rectangle<int> (0, 0, windowWidth * pages, windowHeight * views);
-    for (int l = 0; l < 2; ++l)
-        for (int a = 0; a < numThemes; ++a)
-            for (int b = a + 1; b < numThemes; ++b)
-                if (meanGap (images[a][l], whole, images[b][l], whole) < 5.0)
-                {
-                    std::cerr << "pages: themes " << a << " and " << b << " look alike (" << languages[l] << ")\n";
-                    ok = false;
-                }
+    ok = sheet::themesAndLanguagesDiffer (images, "pages", 0.0005) && ok;
     for (int theme = 0; theme < numThemes; ++theme)
         for (int p = 0; p < pages; ++p)
             if (meanGap (images[theme][0], inWindow (p, 0, intro), images[theme][1], inWindow (p, 0, intro)) < 2.0)
