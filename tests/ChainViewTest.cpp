@@ -5,6 +5,7 @@
 #include "core/Processor.h"
 #include "editor/BrowserOpener.h"
 #include "editor/ChainView.h"
+#include "support/ImageProbe.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
@@ -225,23 +226,8 @@ TEST_F (ChainViewTest, TempoTextIsWholeOrOneDecimal)
 
 // Pixels ------------------------------------------------------------------------
 
-namespace
-{
-int channelGap (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    double sum = 0.0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += channelGap (a.getPixelAt (x, y), b.getPixelAt (x, y));
-    return sum / (double) (area.getWidth() * area.getHeight());
-}
-} // namespace
+using testing_support::channelGap;
+using testing_support::meanGap;
 
 TEST_F (ChainViewTest, LampsCardsAndTheTempoInPixels)
 {

@@ -6,6 +6,7 @@
 #include "core/Processor.h"
 #include "editor/BrimletPanel.h"
 #include "support/FrameProbes.h"
+#include "support/ImageProbe.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
@@ -20,33 +21,11 @@
 #include <functional>
 
 using testing_support::FrameProbes;
+using testing_support::meanGap;
+using testing_support::pixelsNear;
 
 namespace
 {
-int channelGap (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += channelGap (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
-}
-
-double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    double sum = 0.0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += channelGap (a.getPixelAt (x, y), b.getPixelAt (x, y));
-    return sum / (double) (area.getWidth() * area.getHeight());
-}
-
 class MainPanelPaintTest : public ::testing::TestWithParam<int>
 {
 protected:

@@ -93,12 +93,9 @@ int checkFrameSheets (const juce::File& folder)
         {
             const auto file = sheetFile (folder, theme, languages[l]);
             auto& image = images[theme][l];
-            image = juce::ImageFileFormat::loadFrom (file);
-            if (image.getWidth() != windowWidth * states || image.getHeight() != windowHeight)
-            {
-                std::cerr << file.getFullPathName() << ": missing or not " << windowWidth * states << " x " << windowHeight << "\n";
+            image = sheet::load (file, windowWidth * states, windowHeight);
+            if (! image.isValid())
                 return 1;
-            }
             for (int s = 0; s < states; ++s)
                 if (distinctColours (image, stateArea (s, window)) < 300)
                 {

@@ -138,13 +138,9 @@ int checkPanelSheets (const juce::File& folder)
         {
             const auto file = sheetFile (folder, theme, languages[l]);
             auto& image = images[theme][l];
-            image = juce::ImageFileFormat::loadFrom (file);
-            if (image.getWidth() != windowWidth * pages || image.getHeight() != windowHeight * views)
-            {
-                std::cerr << file.getFullPathName() << ": missing or not " << windowWidth * pages << " x "
-                          << windowHeight * views << "\n";
+            image = sheet::load (file, windowWidth * pages, windowHeight * views);
+            if (! image.isValid())
                 return 1;
-            }
 
             changeTheme (theme);
             const bool backdrop = theme == 1 || theme == 3;

@@ -29,6 +29,17 @@ inline bool writePng (const juce::File& file, const juce::Image& image)
     return true;
 }
 
+/** The picture in the file, or an invalid image (and a message) when it is
+    missing or not width x height. */
+inline juce::Image load (const juce::File& file, int width, int height)
+{
+    auto image = juce::ImageFileFormat::loadFrom (file);
+    if (image.getWidth() == width && image.getHeight() == height)
+        return image;
+    std::cerr << file.getFullPathName() << ": missing or not " << width << " x " << height << "\n";
+    return {};
+}
+
 /** Colours among every other pixel of every other row of the area. */
 inline int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
 {
