@@ -28,7 +28,7 @@ const char* const viewNames[] = { "simple", "full" };
 
 juce::File sheetFile (const juce::File& folder, int theme, const char* language)
 {
-    return folder.getChildFile ("gallery-pages-" + juce::String (theme) + "-" + language + ".png");
+    return sheet::windowSheetFile (folder, "gallery-pages", theme, language);
 }
 
 /** The window opened on a page and view, the way the snapshot switches open it. */
@@ -109,18 +109,7 @@ juce::Image plateAlone (bool withBackdrop)
 
 int renderPanelSheets (const juce::File& folder)
 {
-    const Fonts::Ref fontsUser;
-    for (const char* language : languages)
-    {
-        ::setenv ("TARVEN_LANG", language, 1);
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            changeTheme (theme);
-            if (! sheet::writePng (sheetFile (folder, theme, language), paintSheet()))
-                return 1;
-        }
-    }
-    return 0;
+    return sheet::renderWindowSheets (folder, "gallery-pages", paintSheet);
 }
 
 int checkPanelSheets (const juce::File& folder)
