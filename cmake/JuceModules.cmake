@@ -40,6 +40,10 @@ target_include_directories(brimlet_juce
     INTERFACE
         $<TARGET_PROPERTY:brimlet_juce,INCLUDE_DIRECTORIES>)
 
+# The name the Standalone registers with a JACK server (JUCE's own default
+# is a generic one that tells the user nothing). Only the device module reads it.
+target_compile_definitions(brimlet_juce PRIVATE JUCE_JACK_CLIENT_NAME="Brimlet")
+
 # Debian's package strips JUCE's bundled image codecs: link the system ones.
 target_link_libraries(brimlet_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 

@@ -1,6 +1,11 @@
 #include "core/AppData.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pelto
 {
@@ -19,6 +24,50 @@ juce::File appDataDir()
 juce::File tarvenDir()
 {
     return appDataDir().getChildFile ("Tarven");
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    struct stat st {};
+    return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 && S_ISREG (st.st_mode);
+}
+
+bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+    if (file == juce::File())
+        return false;
+
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    // Checked on what was opened, so nothing swapped in after a look at the
+    // path is read either.
+    struct stat st {};
+    bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && (uint64_t) st.st_size <= maxBytes;
+
+    // Read at most one byte more than allowed, whatever size the file claims.
+    char chunk[16384];
+    while (ok)
+    {
+        const auto wanted = std::min (sizeof (chunk), maxBytes + 1 - bytes.getSize());
+        const auto got = ::read (fd, chunk, wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            ok = got == 0;
+            break;
+        }
+        bytes.append (chunk, (size_t) got);
+        ok = bytes.getSize() <= maxBytes;
+    }
+    ::close (fd);
+
+    if (! ok)
+        bytes.reset();
+    return ok;
 }
 
 bool replaceFileWithCrlfText (const juce::File& target, const juce::String& text)

@@ -12,6 +12,7 @@ static_assert (std::is_trivially_copyable_v<AutoRec::Pt>, "a point is stored raw
 
 thread_local bool AutoRec::inPlayback = false;
 thread_local bool AutoRec::inSend = false;
+thread_local bool AutoRec::inTouch = false;
 
 namespace
 {

@@ -141,6 +141,12 @@ public:
     void releaseFl (int lane);
     juce::String valueText (int lane, float value) const;
 
+    /** Names the parameter to the host as the last one touched: a change
+        gesture around its current value, sent again. The host sees a real
+        gesture, but the recorder takes none of it for a move of the user, so
+        a touch while recording writes no point. Message thread. */
+    static void touchForHost (juce::AudioProcessorParameter& param);
+
     std::atomic<bool> armed { false };
     std::atomic<bool> read { true };
     std::vector<Lane> lanes;
@@ -180,9 +186,11 @@ public:
     std::function<double()> clock;
 
     /** Set on a thread while it writes played-back values / forwards values to
-        the host, so the listener knows those writes for the recorder's own. */
+        the host / touches a parameter for the host, so the listener knows
+        those writes for the recorder's own. */
     static thread_local bool inPlayback;
     static thread_local bool inSend;
+    static thread_local bool inTouch;
 
 private:
     void userMoved (size_t lane, float newValue, double now);

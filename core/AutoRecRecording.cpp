@@ -53,6 +53,12 @@ void AutoRec::parameterValueChanged (int parameterIndex, float newValue)
         return;
 
     const auto now = clock();
+    if (inTouch)
+    {
+        // Our own value on its way to the host: known if the host sends it back.
+        echoes[(size_t) lane].record (newValue, now);
+        return;
+    }
     if (onMessageThread())
         userMoved ((size_t) lane, newValue, now);
     else
@@ -135,7 +141,7 @@ void AutoRec::hostMoved (size_t i, float x, double now)
 void AutoRec::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
     const auto i = laneFor (parameterIndex);
-    if (i < 0 || inSend)
+    if (i < 0 || inSend || inTouch)
         return;
 
     auto& lane = lanes[(size_t) i];
@@ -163,6 +169,14 @@ void AutoRec::parameterGestureChanged (int parameterIndex, bool gestureIsStartin
         lane.head = -1.0;
         touched[(size_t) i] = false;
     }
+}
+
+void AutoRec::touchForHost (juce::AudioProcessorParameter& param)
+{
+    const juce::ScopedValueSetter<bool> ownWrites (inTouch, true);
+    param.beginChangeGesture();
+    param.setValueNotifyingHost (param.getValue());
+    param.endChangeGesture();
 }
 
 void AutoRec::startTimerIfStopped()

@@ -130,17 +130,8 @@ juce::var JsonFile::parseObject (const juce::String& text)
 
 juce::var JsonFile::readObject (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
-
-    // Read at most one byte more than allowed, whatever size the file claims.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) kMaxBytes + 1);
-    if ((juce::int64) bytes.getSize() > kMaxBytes || in.getStatus().failed())
+    if (! readRegularFile (file, (size_t) kMaxBytes, bytes))
         return {};
 
     return parseObject (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));

@@ -20,8 +20,9 @@ public:
     /** Deeper nesting is refused before JUCE's recursive parser sees it. */
     static constexpr int kMaxDepth = 64;
 
-    /** The object held by `file`, or a void var when the file is missing, too
-        large, unreadable or does not hold a JSON object. */
+    /** The object held by `file`, or a void var when the file is missing, not
+        a regular file (a FIFO, a folder, a link to one), too large, unreadable
+        or does not hold a JSON object. Never blocks on what stands in its place. */
     static juce::var readObject (const juce::File& file);
 
     /** The object `text` holds, or a void var. Text that JUCE's parser would

@@ -59,6 +59,20 @@ bool isSane (int64_t position) noexcept
     return position > -kPositionLimit && position < kPositionLimit;
 }
 
+/** The loudest level a reader takes from the bus (+60 dBFS, as loud as the
+    meters go). */
+constexpr float kLoudestLevel = 1000.0f;
+
+/** A peak as read by the key: any process of the user may have written
+    anything into a ring, and one infinity would hold the key level for good.
+    What is not a finite number counts as silence, as does a negative peak. */
+float asLevel (float peak) noexcept
+{
+    if (! (peak - peak == 0.0f))
+        return 0.0f; // NaN or infinite
+    return std::clamp (peak, 0.0f, kLoudestLevel);
+}
+
 void writeHeader (Layout& l) noexcept
 {
     storeWord (l.header.version, kVersion);
@@ -155,8 +169,10 @@ Slot* Bus::slotAt (int slot) const noexcept
 
 bool Bus::isStale (const Slot& s, int64_t now) const noexcept
 {
-    // now - heartbeat >= 3000, written so a foreign heartbeat cannot overflow it.
-    return loadWord (s.heartbeat) <= now - kStaleMs;
+    // now - heartbeat >= 3000 or heartbeat - now > 5000, written so that a
+    // foreign heartbeat cannot overflow it (the clock's own value is sane).
+    const auto heartbeat = loadWord (s.heartbeat);
+    return heartbeat <= now - kStaleMs || heartbeat > now + kAheadMs;
 }
 
 int Bus::claim (int64_t owner) noexcept
@@ -280,7 +296,7 @@ float Bus::read (int slot, long long position, long long lag, int64_t nowMs) con
     if (group < oldest || group > newest)
         group = newest;
 
-    return loadPeak (s->ring[ringIndex (group)]);
+    return asLevel (loadPeak (s->ring[ringIndex (group)]));
 }
 
 int Bus::findByName (const juce::String& text, int except) const noexcept

@@ -17,6 +17,11 @@ constexpr int kGroupSamples = 32;
 /** A heartbeat this old or older marks a slot whose owner has gone. */
 constexpr int64_t kStaleMs = 3000;
 
+/** A heartbeat further ahead of the reader's clock than this was written by
+    no live owner (clocks of one machine agree to well within it): the slot
+    counts as stale too, so a bad writer cannot keep it for good. */
+constexpr int64_t kAheadMs = 5000;
+
 /** Groups readable behind the newest one; the 63 entries next in line for
     writing are never read, so a reader never sees a group being overwritten. */
 constexpr int64_t kReadableBehind = 16320;

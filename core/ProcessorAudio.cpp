@@ -85,7 +85,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     sampleRate = sr;
     prepareVoiceCapture();
 
-    mono.reserve ((size_t) std::max (maximumBlock, 8192));
+    mono.assign ((size_t) std::max (maximumBlock, 8192), 0.0f);
     autoRec->blockSec = std::clamp ((double) std::max (maximumBlock, 1) / sr, 0.0, 0.5);
 
     for (auto* r : { &reverb, &layer[0], &layer[1], &layer[2], &layer[3], &space })
@@ -212,18 +212,26 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     readHostFacts (n);
 
-    if ((int) mono.size() < n)
-        mono.resize ((size_t) n);
-    const int channels = buffer.getNumChannels();
-    const float scale = 1.0f / (float) std::max (1, channels);
-    std::fill (mono.begin(), mono.begin() + n, 0.0f);
-    for (int ch = 0; ch < channels; ++ch)
-        juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch), n);
-    juce::FloatVectorOperations::multiply (mono.data(), scale, n);
+    // The mono input holds a block of the prepared size (8,192 samples at
+    // least). A host that sends more than it promised gets its block taken
+    // in pieces of that size: growing it here would allocate.
+    const int piece = (int) mono.size();
+    // The main bus's own channels only: a sidechain is a key, not the voice,
+    // and must not reach the link bus nor the voice capture.
+    const int channels = juce::jlimit (1, buffer.getNumChannels(), getMainBusNumInputChannels());
+    const float scale = 1.0f / (float) channels;
+    for (int start = 0; start < n; start += piece)
+    {
+        const int count = std::min (n - start, piece);
+        std::fill (mono.begin(), mono.begin() + count, 0.0f);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch, start), count);
+        juce::FloatVectorOperations::multiply (mono.data(), scale, count);
 
-    publishLink (mono.data(), n);
+        publishLink (mono.data(), count, start);
+        feedVoiceCapture (count);
+    }
     readKeySource (n);
-    feedVoiceCapture (n);
 
     if (watchedChanged())
         updateParams();

@@ -54,6 +54,12 @@ void ProcessorBase::setDiagName (const char* name) noexcept
 
 juce::AudioProcessorParameter* ProcessorBase::getBypassParameter() const
 {
+    // JUCE's LV2 side writes the host's "enabled" port into the bypass
+    // parameter on every block, overwriting a bypass set in the window and
+    // telling the host each time. The LV2 entry point forwards that port
+    // itself, once per change, so JUCE's side is not shown the parameter.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
     return params != nullptr ? params->getParameter ("bypass") : nullptr;
 }
 

@@ -134,6 +134,9 @@ public:
     /** getName() without a leading "Tarven ". */
     juce::String shortProductName() const;
 
+    /** A product name without a leading "Tarven " (in any case). */
+    static juce::String shortName (const juce::String& productName);
+
     /** Writes the current setting as user preset `name` (trimmed, made a legal
         file name) and makes it the current user preset; `only`, when not empty,
         limits the file to those IDs. False, changing nothing, when the name is
@@ -176,9 +179,10 @@ public:
     /** Preparation: claims a link slot when none is held, names it, and looks
         the key source ("key_source") up. */
     void prepareLink();
-    /** Audio thread: publishes the block's mono input on the bus; gives the
-        slot up when another instance has taken it over. */
-    void publishLink (const float* samples, int numSamples) noexcept;
+    /** Audio thread: publishes the block's mono input on the bus, or a piece
+        of it starting `startInBlock` samples into the block; gives the slot
+        up when another instance has taken it over. */
+    void publishLink (const float* samples, int numSamples, int startInBlock = 0) noexcept;
     /** Audio thread: retries the key-source lookup every 64th block and reads
         its envelope one bar behind into `keyLevel` and `keyStatus`. */
     void readKeySource (int numSamples) noexcept;

@@ -37,7 +37,7 @@ void ProcessorBase::prepareLink()
     keySlot = keyNamed.load() ? b.findByName (keySource, linkSlot.load()) : -1;
 }
 
-void ProcessorBase::publishLink (const float* samples, int numSamples) noexcept
+void ProcessorBase::publishLink (const float* samples, int numSamples, int startInBlock) noexcept
 {
     const int slot = linkSlot.load();
     if (slot < 0 || numSamples <= 0)
@@ -45,7 +45,7 @@ void ProcessorBase::publishLink (const float* samples, int numSamples) noexcept
 
     std::optional<int64_t> position;
     if (isPlaying)
-        position = samplePos;
+        position = samplePos + startInBlock;
 
     // Taken over while the host left us silent for 3 s: the slot is the other
     // instance's now; the next preparation claims a new one.

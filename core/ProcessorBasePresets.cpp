@@ -122,7 +122,7 @@ juce::StringArray ProcessorBase::userPresets (const juce::String& sub) const
     for (const auto& file : userPresetDir (sub).findChildFiles (juce::File::findFiles, false, "*"))
     {
         const auto fileName = file.getFileName();
-        if (fileName.endsWith (".json") && fileName.length() > 5)
+        if (fileName.endsWith (".json") && fileName.length() > 5 && isRegularFile (file))
             names.add (fileName.dropLastCharacters (5));
     }
     names.sortNatural();
@@ -167,8 +167,12 @@ juce::Array<int> ProcessorBase::presetOrder() const
 
 juce::String ProcessorBase::shortProductName() const
 {
-    const auto name = getName();
-    return name.startsWithIgnoreCase ("Tarven ") ? name.substring (7) : name;
+    return shortName (getName());
+}
+
+juce::String ProcessorBase::shortName (const juce::String& productName)
+{
+    return productName.startsWithIgnoreCase ("Tarven ") ? productName.substring (7) : productName;
 }
 
 juce::var ProcessorBase::presetObject (bool exported, const juce::StringArray& only) const

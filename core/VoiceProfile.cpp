@@ -57,7 +57,7 @@ void VoiceProfile::save (float hz, int voicedFrames)
 float VoiceProfile::readPitch()
 {
     auto f = file();
-    if (! f.exists() || f.isDirectory())
+    if (! isRegularFile (f))
         f = legacyFile();
 
     const auto pitch = JsonFile::readObject (f).getProperty ("voix_hz", {});

@@ -2,7 +2,7 @@
 
 #include "core/Processor.h"
 #include "editor/BrimletPanel.h"
-#include "ui/ScaledEditor.h"
+#include "editor/ScaledEditor.h"
 
 /** The plug-in window: Brimlet's panel in the scaling shell. The automation
     side attachment comes last, on the finished shell. */

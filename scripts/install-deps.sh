@@ -14,7 +14,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libpng-dev libjpeg-dev
-    lv2-dev lilv-utils jalv jackd2 jack-tools
+    lv2-dev lilv-utils liblilv-dev jalv jackd2 jack-tools
     xvfb xauth x11-utils x11-apps xdotool
     espeak-ng sox woff2
     clang libclang-rt-14-dev

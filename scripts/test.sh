@@ -13,7 +13,7 @@ status=0
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600 || status=1
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMLET_SANITIZE_THREAD=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
-cmake --build build-tsan --target brimlet_autorec_stress
+cmake --build build-tsan --target brimlet_autorec_stress brimlet_tsan_units
 ctest --test-dir build-tsan -L tsan --output-on-failure --timeout 600 || status=1
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

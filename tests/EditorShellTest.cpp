@@ -11,7 +11,7 @@
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
 #include "ui/Fonts.h"
-#include "ui/MenuSeam.h"
+#include "ui/MenuOpener.h"
 #include "ui/Palette.h"
 #include "ui/Themes.h"
 
@@ -47,17 +47,15 @@ struct MenuCapture
     MenuCapture()
     {
         CapturedMenu::last() = {};
-        saved = pelto::ui::menuShower();
-        pelto::ui::menuShower() = [] (const juce::PopupMenu& m, const juce::PopupMenu::Options&,
-                                      std::function<void (int)> done) {
+        pelto::ui::MenuOpener::replacement() = [] (const juce::PopupMenu& m, const juce::PopupMenu::Options&,
+                                                   pelto::ui::MenuOpener::Done done) {
             auto& c = CapturedMenu::last();
             c.opened = true;
             c.menu = m;
             c.done = std::move (done);
         };
     }
-    ~MenuCapture() { pelto::ui::menuShower() = saved; }
-    pelto::ui::MenuShower saved;
+    ~MenuCapture() { pelto::ui::MenuOpener::replacement() = {}; }
 };
 
 struct MenuLine
@@ -186,6 +184,21 @@ TEST_F (ShellTest, SplashStateIsMarkedSeenAtOpeningAfterBeingRead)
     editor.reset();
     open();
     EXPECT_TRUE (proc.splashDone) << "the second window knows it was seen";
+}
+
+TEST_F (ShellTest, SplashLiesOverTheWholeWindowAndTheHostMenuListens)
+{
+    pelto::ui::Splash::sessionPlayed().clear();
+    auto& e = open();
+    EXPECT_EQ (e.getIndexOfChildComponent (&e.splash), e.getIndexOfChildComponent (&e.panel) + 1);
+    EXPECT_TRUE (e.splash.isVisible()) << "a fresh instance will play it";
+    EXPECT_EQ (e.splash.getBounds(), e.getLocalBounds());
+    EXPECT_EQ (e.hostParamMenu.editor, &e);
+    EXPECT_EQ (e.hostParamMenu.state, proc.params.get());
+
+    e.zoomChosen (6);
+    EXPECT_EQ (e.splash.getBounds(), juce::Rectangle<int> (0, 0, 1360, 1061)) << "unscaled, the window's size";
+    EXPECT_TRUE (e.splash.getTransform().isIdentity());
 }
 
 TEST_F (ShellTest, CornerDragIsAcceptedAndSetsTheZoom)
@@ -444,8 +457,18 @@ TEST_F (ShellTest, ClosingWithAPushBackQueuedIsHarmless)
 
 TEST_F (ShellTest, OpeningAndClosingTwoHundredTimesLeaksNothing)
 {
+    // The splash plays as it would on screen: a fresh instance each time.
+    const auto savedSplash = pelto::ui::Splash::probes();
+    pelto::ui::Splash::probes().onScreen = [] (const juce::Component&) { return true; };
+    pelto::ui::Splash::probes().hasPeer = [] (const juce::Component&) { return true; };
+
     auto cycle = [&] (bool fade) {
+        pelto::ui::Splash::sessionPlayed().clear();
+        proc.splashDone = false;
+        proc.params->state.setProperty ("splash_done", false, nullptr);
         auto& e = open();
+        e.splash.timerCallback();
+        EXPECT_TRUE (e.splash.isPlaying());
         if (fade)
         {
             auto& bypass = *proc.params->getParameter ("bypass");
@@ -468,6 +491,7 @@ TEST_F (ShellTest, OpeningAndClosingTwoHundredTimesLeaksNothing)
         cycle (i % 2 == 1);
 
     const auto after = mallinfo2().uordblks;
+    pelto::ui::Splash::probes() = savedSplash;
     std::cout << "heap growth over 200 windows: " << (long long) after - (long long) before << " bytes\n";
     EXPECT_EQ (pelto::ui::Fonts::users(), fontUsers);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktop);

@@ -3,6 +3,7 @@
 // that neither allocates nor waits, every rate and block size, and recovery
 // from a broken input block.
 
+#include "core/Link.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
 #include "support/FakePlayHead.h"
@@ -52,10 +53,13 @@ TEST (AudioBlock, BlockSizeChangesNothing)
     const auto chunked = render (left, right, 512, 10000);
     // Blocks that end between groups of four samples.
     const auto odd = render (left, right, 512, 441);
+    // A host far beyond its promise: blocks of 12 times the 8,192 kept for the voice.
+    const auto oversize = render (left, right, 512, 98304);
 
     EXPECT_TRUE (small.left == large.left && small.right == large.right);
     EXPECT_TRUE (small.left == chunked.left && small.right == chunked.right);
     EXPECT_TRUE (small.left == odd.left && small.right == odd.right);
+    EXPECT_TRUE (small.left == oversize.left && small.right == oversize.right);
     EXPECT_GT (testing_support::rms (testing_support::minus (small.left, left), 0, left.size()), 0.01)
         << "the effects are heard";
 }
@@ -191,6 +195,70 @@ TEST (AudioBlock, MonoInputIsAStereoPairOfTwinChannels)
     juce::ignoreUnused (stereo);
 }
 
+namespace
+{
+struct SentPeaks
+{
+    float published = 0.0f;   // the newest envelope peak on the link bus, loudest over the run
+    float captured = 0.0f;    // the loudest sample the voice capture took
+};
+
+/** One second of `main` on the main input and loud noise on every channel
+    after it, with the voice capture on; what the link bus and the capture got. */
+SentPeaks sentWithSidechain (const juce::AudioProcessor::BusesLayout& layout, float mainLevel)
+{
+    EngineRig rig (44100.0, 512);
+    EXPECT_TRUE (rig.proc.setBusesLayout (layout));
+    rig.prepare();
+    EXPECT_GE (rig.proc.linkSlot.load(), 0);
+    rig.proc.voice.on = true;
+
+    const int channels = rig.proc.getTotalNumInputChannels();
+    const auto main = testing_support::noise (44100, mainLevel, 5);
+    const auto side = testing_support::noise (44100, 0.9f, 6);
+    juce::AudioBuffer<float> buffer (channels, 512);
+    juce::MidiBuffer midi;
+    SentPeaks peaks;
+    for (int start = 0; start + 512 <= (int) main.size(); start += 512)
+    {
+        const int mainChannels = rig.proc.getMainBusNumInputChannels();
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (ch, 0, (ch < mainChannels ? main : side).data() + start, 512);
+        rig.proc.processBlock (buffer, midi);
+        peaks.published = std::max (peaks.published, pelto::link::bus().read (rig.proc.linkSlot.load(), -1, 0));
+    }
+
+    auto& fifo = rig.proc.voice.fifo;
+    const auto read = fifo.read (fifo.getNumReady());
+    EXPECT_GT (read.blockSize1, 1000) << "the capture ran";
+    for (int i = 0; i < read.blockSize1; ++i)
+        peaks.captured = std::max (peaks.captured, std::abs (rig.proc.voice.storage[(size_t) (read.startIndex1 + i)]));
+    return peaks;
+}
+} // namespace
+
+TEST (AudioBlock, SidechainReachesNeitherTheLinkBusNorTheVoiceCapture)
+{
+    using Set = juce::AudioChannelSet;
+    juce::AudioProcessor::BusesLayout stereoMain, monoMain;
+    stereoMain.inputBuses = { Set::stereo(), Set::stereo() };
+    monoMain.inputBuses = { Set::mono(), Set::stereo() };
+    stereoMain.outputBuses = monoMain.outputBuses = { Set::stereo() };
+
+    for (const auto* layout : { &stereoMain, &monoMain })
+    {
+        SCOPED_TRACE (layout == &stereoMain ? "stereo main input" : "mono main input");
+        const auto silentMain = sentWithSidechain (*layout, 0.0f);
+        EXPECT_EQ (silentMain.published, 0.0f);
+        EXPECT_EQ (silentMain.captured, 0.0f);
+
+        // The same measure hears a voice on the main input.
+        const auto loudMain = sentWithSidechain (*layout, 0.5f);
+        EXPECT_GT (loudMain.published, 0.4f);
+        EXPECT_GT (loudMain.captured, 0.05f);
+    }
+}
+
 TEST (AudioBlock, NeitherAllocatesNorWaits)
 {
     EngineRig rig (48000.0, 256);
@@ -235,6 +303,60 @@ TEST (AudioBlock, NeitherAllocatesNorWaits)
     EXPECT_EQ (allocations, 0);
     EXPECT_NE (rig.proc.param ("rev_mix").getValue(), rig.proc.param ("rev_mix").getDefaultValue())
         << "the recorded curve was played";
+}
+
+// A host that breaks its promised block size gets its block processed whole,
+// still without an allocation, and the bus gets the same envelope as from
+// blocks of the promised size.
+TEST (AudioBlock, BlockFarAboveThePreparedSizeNeitherAllocatesNorMisplacesTheEnvelope)
+{
+    constexpr int promised = 512, total = 100000;
+    const auto input = testing_support::voiceLike (48000.0, total, 4);
+
+    struct Instance
+    {
+        EngineRig rig { 48000.0, promised };
+        testing_support::FakePlayHead head;
+    };
+    Instance normal, oversize;
+    for (auto* i : { &normal, &oversize })
+    {
+        everythingOn (i->rig);
+        i->rig.proc.params->state.setProperty ("key_source", "Nobody", nullptr);
+        i->rig.proc.voice.on = true;
+        i->head.playing = true;
+        i->rig.proc.setPlayHead (&i->head);
+        i->rig.prepare();
+        ASSERT_GE (i->rig.proc.linkSlot.load(), 0);
+    }
+
+    juce::MidiBuffer midi;
+    const auto play = [&] (Instance& i, int start, int n) {
+        i.head.timeInSamples = (int64_t) start;
+        i.head.ppq = start / 48000.0 * 2.0;
+        juce::AudioBuffer<float> buffer (2, n);
+        buffer.copyFrom (0, 0, input.data() + start, n);
+        buffer.copyFrom (1, 0, input.data() + start, n);
+        testing_support::AllocationCounter counter;
+        i.rig.proc.processBlock (buffer, midi);
+        return counter.count();
+    };
+
+    for (int start = 0; start < total; start += promised)
+        ASSERT_EQ (play (normal, start, std::min (promised, total - start)), 0);
+    EXPECT_EQ (play (oversize, 0, promised), 0);
+    EXPECT_EQ (play (oversize, promised, total - promised), 0) << "a block of " << total - promised;
+
+    auto& bus = pelto::link::bus();
+    const int a = normal.rig.proc.linkSlot, b = oversize.rig.proc.linkSlot;
+    int differing = 0, sounding = 0;
+    for (int position = 0; position < total; position += 32)
+    {
+        differing += bus.read (a, position, 0) != bus.read (b, position, 0);
+        sounding += bus.read (b, position, 0) > 0.01f;
+    }
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (sounding, total / 32 / 4) << "the voice was published";
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -220,6 +221,44 @@ TEST_F (LinkBus, StaleSlotIsTakenOverAtThreeSeconds)
     EXPECT_EQ (bus->read (0, 0, 0), 0.25f);
 }
 
+// A heartbeat far ahead of the clock is no owner's either: one bad writer
+// must not keep every slot from every instance until the object is removed.
+TEST_F (LinkBus, HeartbeatFarInTheFutureIsStale)
+{
+    auto bus = open();
+    auto* raw = object.map();
+    ASSERT_NE (raw, nullptr);
+
+    const int64_t now = clock.wallMs();
+    const int64_t yearAhead = now + 365LL * 24 * 3600 * 1000;
+    for (int i = 0; i < 24; ++i)
+    {
+        ASSERT_EQ (bus->claim (101 + 2 * i), i);
+        bus->setName (i, "Squat", 0);
+        publishGroups (*bus, i, 101 + 2 * i, 0, 1, 0.5f);
+    }
+    for (int i = 0; i < 24; ++i)
+        poke (raw, slotOffset (i), i % 2 == 0 ? yearAhead : std::numeric_limits<int64_t>::max());
+    EXPECT_FALSE (bus->isLive (0));
+    EXPECT_FALSE (bus->isLive (1));
+    EXPECT_EQ (bus->findByName ("Squat", -1), -1);
+    EXPECT_EQ (bus->read (0, 0, 0), 0.0f);
+    EXPECT_EQ (bus->read (1, 0, 0), 0.0f);
+
+    const int taken = bus->claim (999);
+    ASSERT_GE (taken, 0) << "a squatted bus leaves the newcomer a slot";
+    EXPECT_EQ (bus->ownerOf (taken), 999);
+    EXPECT_EQ (bus->heartbeatOf (taken), now);
+
+    // A clock a little behind another process's is no squatter: a few
+    // seconds ahead, the slot is still its owner's.
+    for (const auto& [ahead, live] : { std::pair { 5000, true }, std::pair { 5001, false } })
+    {
+        poke (raw, slotOffset (taken), now + ahead);
+        EXPECT_EQ (bus->isLive (taken), live) << ahead << " ms ahead";
+    }
+}
+
 TEST_F (LinkBus, ReleaseNeedsTheOwner)
 {
     auto bus = open();
@@ -389,6 +428,30 @@ TEST_F (LinkBus, ReadsStayInsideTheReadableWindow)
     EXPECT_EQ (bus->read (-1, -1, 0), 0.0f);
     EXPECT_EQ (bus->read (24, -1, 0), 0.0f);
     EXPECT_EQ (bus->read (1, -1, 0), 0.0f) << "a free slot";
+}
+
+// Levels another process left in a ring are read as levels: what is not a
+// finite number counts as silence, and no level is louder than +60 dBFS.
+TEST_F (LinkBus, ForeignLevelsAreReadFiniteAndBounded)
+{
+    auto bus = open();
+    auto* raw = object.map();
+    ASSERT_NE (raw, nullptr);
+    ASSERT_EQ (bus->claim (11), 0);
+    publishGroups (*bus, 0, 11, 0, 8, 0.5f);
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        { inf, 0.0f },       { -inf, 0.0f },     { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { -0.5f, 0.0f },     { 1.0e30f, 1000.0f }, { std::numeric_limits<float>::max(), 1000.0f },
+        { 999.0f, 999.0f },  { 0.25f, 0.25f },
+    };
+    for (const auto& [stored, read] : cases)
+    {
+        poke (raw, ringOffset (0, 3), stored);
+        EXPECT_EQ (bus->read (0, 3 * 32, 0), read) << stored;
+        EXPECT_EQ (bus->read (0, 4 * 32, 0), 0.5f) << "the neighbour of " << stored;
+    }
 }
 
 TEST_F (LinkBus, NamesAreCutWholeAndMatchedWhole)

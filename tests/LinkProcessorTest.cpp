@@ -7,6 +7,7 @@
 #include "core/Link.h"
 #include "core/Processor.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineRig.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
@@ -245,6 +246,57 @@ TEST_F (LinkProcessors, KeySourceIsReadOneBarBehind)
     late->readKeySource (32);
     EXPECT_EQ (late->keySlot.load(), lateSource->linkSlot.load());
     EXPECT_EQ (late->keyStatus.load(), 2);
+}
+
+// A live slot of another process whose envelope is infinite: the key level
+// stays finite and the sound is what it is without a key source.
+TEST_F (LinkProcessors, InfiniteKeyLevelsLeaveTheKeyFiniteAndTheSoundAlone)
+{
+    const int64_t hostile = 0x6e6f;
+    const int slot = bus().claim (hostile);
+    ASSERT_GE (slot, 0);
+    bus().setName (slot, "Hostile", 0);
+    const std::vector<float> infinite (512, std::numeric_limits<float>::infinity());
+
+    const auto render = [&] (const juce::String& keySource, float& keyLevel) {
+        testing_support::EngineRig rig (44100.0, 512);
+        rig.proc.params->state.setProperty ("key_source", keySource, nullptr);
+        // Every ducking at work, the key's own switch on.
+        rig.set ("duck", 1.0f);
+        rig.set ("dly_duck", 12.0f);
+        rig.set ("space_duck", 1.0f);
+        rig.prepare();
+        EXPECT_EQ (rig.proc.keySlot.load(), keySource.isEmpty() ? -1 : slot);
+
+        const auto voice = testing_support::voiceLike (44100.0, 512 * 100, 5);
+        testing_support::Stereo out;
+        keyLevel = 0.0f;
+        for (int b = 0; b < 100; ++b)
+        {
+            // Kept live, its envelope infinite all along.
+            EXPECT_TRUE (bus().publish (slot, hostile, infinite.data(), 512, std::nullopt));
+            const testing_support::Signal block (voice.begin() + b * 512, voice.begin() + (b + 1) * 512);
+            const auto o = rig.run (block);
+            out.left.insert (out.left.end(), o.left.begin(), o.left.end());
+            out.right.insert (out.right.end(), o.right.begin(), o.right.end());
+            keyLevel = std::max (keyLevel, rig.proc.keyLevel.load());
+            EXPECT_TRUE (std::isfinite (rig.proc.keyLevel.load())) << "block " << b;
+        }
+        EXPECT_EQ (rig.proc.keyStatus.load(), keySource.isEmpty() ? 0 : 2);
+        return out;
+    };
+
+    float hostileLevel = 0.0f, quietLevel = 0.0f;
+    const auto keyed = render ("Hostile", hostileLevel);
+    const auto plain = render ({}, quietLevel);
+    EXPECT_LE (hostileLevel, 1000.0f);
+    EXPECT_EQ (quietLevel, 0.0f);
+    for (const auto* side : { &keyed.left, &keyed.right })
+        for (const float v : *side)
+            ASSERT_TRUE (std::isfinite (v));
+    EXPECT_TRUE (keyed.left == plain.left && keyed.right == plain.right);
+    EXPECT_GT (testing_support::rms (plain.left, 0, plain.left.size()), 0.01) << "a voice was heard";
+    bus().release (slot, hostile);
 }
 
 TEST_F (LinkProcessors, KeyLagNeedsAUsableTempoBarAndRate)

@@ -146,3 +146,81 @@ TEST_P (PaintTest, PageChangeVeilsTheContentAndFadesOut)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryTheme, PaintTest, ::testing::Range (0, pelto::ui::numThemes));
+
+namespace
+{
+/** The bare frame with its voice/scope header and Mix/Output column, as other
+    products show them, painted at design size. */
+class FramePartsTest : public ::testing::Test
+{
+protected:
+    juce::Image paint (const std::function<void()>& publish)
+    {
+        publish();
+        pelto::ui::Panel panel (proc, { "Brimlet", "Brimlet" }, {}, 1000, 780, false);
+        panel.setLookAndFeel (&look);
+        auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+        panel.setLookAndFeel (nullptr);
+        return image;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    testing_support::TempHome home;
+    testing_support::ThemeReset theme;
+    FrameProbes probes;
+    BrimletProcessor proc;
+    pelto::ui::LookAndFeel look;
+};
+} // namespace
+
+TEST_F (FramePartsTest, BeatDotsFollowThePlayHeadAndTheBar)
+{
+    using namespace pelto::ui;
+    // Dot i of the tempo card is centred at (384.5 + 14 i, 155).
+    struct Case
+    {
+        double position, beatsPerBar;
+        int lit, dots;
+    };
+    const Case cases[] = { { 9.5, 4.0, 1, 4 }, { 3.2, 12.0, 3, 8 }, { 0.0, 3.0, 0, 3 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.position);
+        const auto image = paint ([&] {
+            proc.shownPpq = c.position;
+            proc.shownBarBeats = c.beatsPerBar;
+        });
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto pixel = image.getPixelAt (384 + 14 * i, 155);
+            if (i == c.lit)
+                EXPECT_LE (channelGap (pixel, vx::accent), 8) << i;
+            else if (i < c.dots)
+                EXPECT_LE (channelGap (pixel, vx::line2), 8) << i;
+            else
+                EXPECT_LE (channelGap (pixel, vx::card), 8) << i << ": no dot";
+        }
+    }
+}
+
+TEST_F (FramePartsTest, MetersShowThePeaksInDecibels)
+{
+    using namespace pelto::ui;
+    // Column (792, 190, 184, 546): bars from y 408, 122 high, the input bar at
+    // x 865, the output bar at x 893, 10 wide.
+    const auto image = paint ([&] {
+        proc.inPeak = 0.001f;  // -60 dB: empty
+        proc.outPeak = 1.0f;   // 0 dB: full, in the warning colour
+    });
+    EXPECT_LE (channelGap (image.getPixelAt (870, 469), vx::line2), 8);
+    EXPECT_LE (channelGap (image.getPixelAt (898, 469), vx::rec), 8);
+    EXPECT_LE (channelGap (image.getPixelAt (898, 412), vx::rec), 8);
+
+    const auto half = paint ([&] {
+        proc.inPeak = 0.0631f; // -24 dB: the lower half lit in the accent
+        proc.outPeak = 0.0f;
+    });
+    EXPECT_LE (channelGap (half.getPixelAt (870, 520), vx::accent), 8);
+    EXPECT_LE (channelGap (half.getPixelAt (870, 440), vx::line2), 8);
+    EXPECT_LE (channelGap (half.getPixelAt (898, 520), vx::line2), 8);
+}

@@ -154,6 +154,17 @@ TEST (FastBlur, SpreadsAPointOverTheBoxAndLeavesTheSource)
         }
 }
 
+TEST (FastBlur, NegativeRadiusBlursNothing)
+{
+    // A radius below zero counts as zero: each pixel stays as it was.
+    auto image = clearImage (9, 7);
+    image.setPixelAt (0, 0, juce::Colours::white);
+    image.setPixelAt (4, 3, juce::Colour (0x80402010));
+    image.setPixelAt (8, 6, juce::Colours::red);
+    for (const int radius : { -1, -2, -50 })
+        EXPECT_TRUE (samePixels (fastBlur (image, radius, 2), image)) << radius;
+}
+
 TEST (FastBlur, ThinImagesAreCopiedUnblurred)
 {
     auto column = clearImage (1, 20);

@@ -165,3 +165,19 @@ TEST (FontMaking, BytesThatAreNotAFontGiveNoTypeface)
     EXPECT_EQ (Fonts::fromBytes (pointsOutside.getData(), pointsOutside.getSize()), nullptr);
     EXPECT_EQ (Fonts::fromBytes ("OTTO", 4), nullptr);
 }
+
+TEST (FontMaking, UnknownFileTagIsRefusedThoughTheTablesLieInside)
+{
+    // One table record, pointing at the four bytes after it: a directory the
+    // table check accepts. Only the file's tag is not a TrueType or OpenType one.
+    for (const char* tag : { "wOFF", "ttcf", "typ1", "\0\2\0\0" })
+    {
+        juce::MemoryBlock bytes;
+        bytes.append (tag, 4);
+        bytes.append ("\0\1\0\x10\0\0\0\0", 8);                 // 1 table
+        bytes.append ("glyf\0\0\0\0\0\0\0\x1c\0\0\0\x04", 16);  // at 28, 4 bytes long
+        bytes.append ("\0\0\0\0", 4);
+        ASSERT_EQ (bytes.getSize(), 32u);
+        EXPECT_EQ (Fonts::fromBytes (bytes.getData(), bytes.getSize()), nullptr) << juce::String (tag, 4).quoted();
+    }
+}

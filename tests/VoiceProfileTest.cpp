@@ -87,10 +87,15 @@ TEST_F (VoiceProfileFile, DefaultOfTheVoiceParameter)
     EXPECT_NEAR (voiceDefault(), 250.0f, 1e-3f);
 
     // Beyond the parameter's own range the default is its end, and the tree's
-    // raw value agrees with the parameter.
+    // raw value agrees with the parameter. The parameter's own value is the
+    // one to watch: its normalised default, the raw value and the text are
+    // clamped by the framework whatever the default handed to it.
     writeCurrent (R"({"voix_hz": 900})");
     BrimletProcessor proc;
     auto* p = proc.params->getParameter ("voix_hz");
+    auto* own = dynamic_cast<juce::AudioParameterFloat*> (p);
+    ASSERT_NE (own, nullptr);
+    EXPECT_FLOAT_EQ (own->get(), 800.0f);
     EXPECT_FLOAT_EQ (p->getDefaultValue(), 1.0f);
     EXPECT_FLOAT_EQ (proc.params->getRawParameterValue ("voix_hz")->load(), 800.0f);
     EXPECT_EQ (p->getCurrentValueAsText(), "800.0 Hz");

@@ -112,8 +112,12 @@ juce::Point<float> liveLook (juce::Component& component, const juce::Identifier&
     const int x0 = (int) std::floor (left), y0 = (int) std::floor (top);
     follow->eyePainted ({ x0, y0, (int) std::ceil (left + span) - x0, (int) std::ceil (top + span) - y0 });
 
-    const auto m = EyeFollow::mouseIn (component).toFloat();
-    const float dx = m.x - cx, dy = m.y - cy;
+    return pupilToward (EyeFollow::mouseIn (component).toFloat(), cx, cy, size);
+}
+
+juce::Point<float> pupilToward (juce::Point<float> mouse, float cx, float cy, float size)
+{
+    const float dx = mouse.x - cx, dy = mouse.y - cy;
     const float dist = std::hypot (dx, dy);
     if (size <= 0.0f || dist < 0.001f)
         return {};

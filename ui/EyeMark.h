@@ -11,6 +11,10 @@ namespace pelto::ui
 void paintTarvenMark (juce::Graphics& g, float cx, float cy, float size, float phase,
                       const juce::Colour* colour, juce::Point<float> pupil);
 
+/** The pupil offset, in units of size, of an eye centred at (cx, cy) looking
+    at `mouse`: toward it, growing from 0 toward 0.165 with the distance. */
+juce::Point<float> pupilToward (juce::Point<float> mouse, float cx, float cy, float size);
+
 /** The pupil offset, in units of size, toward the mouse for an eye centred at
     (cx, cy) in the component; keeps the component's follower (stored under key)
     running so the eye is repainted while the mouse moves. */

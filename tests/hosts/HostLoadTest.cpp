@@ -3,6 +3,7 @@
 
 #include "core/Processor.h"
 #include "hosts/HostFormats.h"
+#include "support/Sound.h"
 #include "support/TempHome.h"
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/PluginLoader.h"
@@ -88,6 +89,70 @@ TEST_P (HostedPlugin, ProcessesAudio)
         for (int i = 0; i < out.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (p[i])) << "channel " << ch << " sample " << i;
         EXPECT_GT (out.getRMSLevel (ch, 0, 48000), 0.1f) << "the voice passes";
+    }
+}
+
+TEST_P (HostedPlugin, ProcessesAVoiceWithTheSideChainLeftUnconnected)
+{
+    // The main buses alone, as a host that ignores the optional key input
+    // has them: JUCE's LV2 host then leaves the side-chain ports unconnected.
+    auto layout = instance->getBusesLayout();
+    ASSERT_GE (layout.inputBuses.size(), 2);
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (instance->setBusesLayout (layout));
+
+    brimlet_tools::OfflineRenderer renderer (*instance, 48000.0, 512);
+    instance->setPlayHead (&renderer.playHead);
+    instance->prepareToPlay (48000.0, 512);
+
+    const auto voice = testing_support::voiceLike (48000.0, 48000, 7);
+    juce::AudioBuffer<float> input (1, (int) voice.size());
+    input.copyFrom (0, 0, voice.data(), (int) voice.size());
+    const auto out = renderer.render (input, 48000);
+    instance->releaseResources();
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE (ch);
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "sample " << i;
+        EXPECT_GT (out.getRMSLevel (ch, 0, 48000), 0.02f) << "the voice passes";
+        // The reverb and the echo go on after the voice: a tail well above silence.
+        EXPECT_GT (out.getRMSLevel (ch, 52800, 24000), 1.0e-3f) << "the effects' tail";
+    }
+}
+
+TEST_P (HostedPlugin, FiniteAtEveryRateAndBlockSizeAndBackAfterANaN)
+{
+    instance.reset();
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const int block : { 32, 512, 2048 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (block) + " samples");
+            auto hosted = loader.load (GetParam().bundle, rate, block, error);
+            ASSERT_NE (hosted, nullptr) << error;
+            brimlet_tools::OfflineRenderer renderer (*hosted, rate, block);
+            ASSERT_TRUE (renderer.prepare());
+
+            const auto voice = testing_support::voiceLike (rate, (int) rate, 3);
+            juce::AudioBuffer<float> input (1, (int) voice.size());
+            input.copyFrom (0, 0, voice.data(), (int) voice.size());
+            input.setSample (0, (int) rate / 4, std::numeric_limits<float>::quiet_NaN());   // one bad sample from the host
+            const auto out = renderer.render (input, (int) rate / 2);
+            hosted->releaseResources();
+
+            // Past the bad sample's block and a recovery second, every sample is finite and the voice passes.
+            const int from = (int) rate / 4 + block + (int) rate / 2;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (int i = from; i < out.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+                EXPECT_GT (out.getRMSLevel (ch, from, (int) rate / 4), 1.0e-3f);
+            }
+        }
     }
 }
 

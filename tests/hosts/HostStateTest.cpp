@@ -35,7 +35,7 @@ const HostSetting kHostSettings[] = {
 class HostStateCodec
 {
 public:
-    explicit HostStateCodec (bool lv2Format) : lv2 (lv2Format) {}
+    explicit HostStateCodec (const Format& hostFormat) : format (hostFormat), lv2 (hostFormat.isLv2()) {}
 
     /** Our chunk, as the plug-in wrote it into the host's state. */
     juce::MemoryBlock chunkOf (const juce::MemoryBlock& hostState) const
@@ -87,18 +87,14 @@ public:
         return state;
     }
 
-    /** The host's 0..1 for a value in the parameter's own unit: LV2 carries
-        parameters in their units, so its 0..1 is linear over the range. */
     float hostValue (const juce::RangedAudioParameter& ours, float real) const
     {
-        if (! lv2)
-            return ours.convertTo0to1 (real);
-        const auto& range = ours.getNormalisableRange();
-        return (real - range.start) / (range.end - range.start);
+        return host_tests::hostValue (format, ours, real);
     }
 
 private:
     static constexpr const char* kLv2Key = "StateString>";
+    Format format;
     bool lv2;
 };
 
@@ -121,16 +117,15 @@ protected:
         brimlet_tools::OfflineRenderer renderer (instance, 48000.0, 512);
         renderer.playHead.playing = false;
         ASSERT_TRUE (renderer.prepare());
-        renderer.render (juce::AudioBuffer<float> (2, 2048));
+        juce::AudioBuffer<float> silence (2, 2048);   // JUCE leaves a new buffer's samples undefined
+        silence.clear();
+        renderer.render (silence);
         instance.releaseResources();
     }
 
     static juce::AudioProcessorParameter* hosted (juce::AudioPluginInstance& instance, const juce::RangedAudioParameter& ours)
     {
-        for (auto* param : instance.getParameters())
-            if (param->getName (100) == ours.getName (100))
-                return param;
-        return nullptr;
+        return host_tests::hostedParameter (instance, ours);
     }
 
     static juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
@@ -143,7 +138,7 @@ protected:
     TempHome home;
     juce::ScopedJuceInitialiser_GUI juceInit;
     brimlet_tools::PluginLoader loader;
-    const HostStateCodec codec { juce::String (GetParam().name) == "LV2" };
+    const HostStateCodec codec { GetParam() };
 };
 } // namespace
 

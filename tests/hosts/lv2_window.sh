@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # jalv.gtk3 hosts the built LV2 with its window under a private Xvfb and a
 # private JACK server (dummy backend): the plug-in's window is embedded at
-# 800 x 624 (100 %) and a screenshot shows it; the mouse moved over the
-# header logo with real X input turns the title into the eye. Screenshots are
-# left in the work folder.
+# 800 x 624 (100 %) and a screenshot shows it; with real X input, the mouse
+# moved over the header logo turns the title into the eye and a click on
+# BYPASS shows the overlay. Screenshots are left in the work folder.
 # Usage: lv2_window.sh <LV2 folder holding Brimlet.lv2> <plug-in URI> <brimlet_window_shot> <work dir>
 set -euo pipefail
 lv2dir="$1"; uri="$2"; shot="$3"; work="$4"
@@ -35,7 +35,7 @@ pids+=($!)
 
 window=$(wait_for_window "Brimlet")
 [ -n "$window" ] || { echo "no Brimlet window"; cat "$work/jalv.log"; exit 1; }
-sleep 1 # the plug-in's window is embedded, then paints
+sleep 3 # the plug-in's window is embedded, then plays its intro splash (2.3 s)
 xwininfo -id "$window" -tree >"$work/tree.txt"
 cat "$work/tree.txt"
 # The innermost window is the plug-in's own.
@@ -54,4 +54,10 @@ expect_inside "${inner% *}" "$fx" "$fy"
 xdotool mousemove $((fx + 300)) $((fy + 300)) sleep 0.2 mousemove $((fx + 90)) $((fy + 70))
 sleep 5
 check_screenshot "$shot" "$work" lv2-logo logo
+
+xdotool mousemove $((fx + 800 * 8 / 10)) $((fy + 86 * 8 / 10)) click 1
+sleep 1
+xdotool mousemove $((fx + 400)) $((fy + 600))
+sleep 0.3
+check_screenshot "$shot" "$work" lv2-bypassed bypassed
 echo "lv2 window ok"

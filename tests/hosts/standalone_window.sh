@@ -25,7 +25,7 @@ pids+=($!)
 window=$(wait_for_window "Brimlet")
 [ -n "$window" ] || { echo "no Brimlet window"; cat "$work/app.log"; exit 1; }
 echo "window $window, $(window_size "$window") with the app's bar and border"
-sleep 1 # the first paint
+sleep 3 # the intro splash (2.3 s) plays first
 check_screenshot "$shot" "$work" standalone
 read -r fx fy < <(awk '/^frame at/ { print $3, $4 }' "$work/standalone.txt")
 expect_inside "$window" "$fx" "$fy"

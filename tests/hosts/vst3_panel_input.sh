@@ -21,6 +21,7 @@ start_private_xvfb "$work/xvfb.log"
 export TARVEN_THEME=0 TARVEN_LANG=en HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 start_hosted_window "$host" "$bundle" "$work/show" "$work/host.log"
 [ "$ew x $eh" = "800 x 624" ] || { echo "the window is $ew x $eh, not 800 x 624"; exit 1; }
+sleep 2.5 # the intro splash plays first
 
 # A point of the panel (design units, 1000 x 780) on the screen at 100 %.
 at() { echo $((ex + $1 * 8 / 10)) $((ey + $2 * 8 / 10)); }

@@ -22,6 +22,7 @@ export TARVEN_THEME=0 TARVEN_LANG=en HOME="$work/home" XDG_CONFIG_HOME="$work/ho
 start_hosted_window "$host" "$bundle" "$work/show" "$work/host.log"
 echo "editor at $ex,$ey, $ew x $eh"
 [ "$ew x $eh" = "800 x 624" ] || { echo "the window is not 800 x 624"; exit 1; }
+sleep 2.5 # the intro splash plays first
 
 check_screenshot "$shot" "$work" vst3
 xdotool mousemove $((ex + 800 * 8 / 10)) $((ey + 86 * 8 / 10)) click 1

@@ -7,28 +7,96 @@ namespace
 {
 thread_local bool counting = false;
 thread_local int64_t allocations = 0;
+// Set while operator new is inside malloc, so one allocation counts once.
+thread_local bool inNew = false;
+
+void countOne() noexcept
+{
+    if (counting && ! inNew)
+        ++allocations;
+}
 
 void* countedAlloc (std::size_t size)
 {
-    if (counting)
-        ++allocations;
+    countOne();
     if (size == 0)
         size = 1;
-    if (void* p = std::malloc (size))
+    inNew = true;
+    void* p = std::malloc (size);
+    inNew = false;
+    if (p != nullptr)
         return p;
     throw std::bad_alloc();
 }
 
 void* countedAlignedAlloc (std::size_t size, std::align_val_t align)
 {
-    if (counting)
-        ++allocations;
+    countOne();
     const auto a = (std::size_t) align;
-    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
+    inNew = true;
+    void* p = std::aligned_alloc (a, (size + a - 1) / a * a);
+    inNew = false;
+    if (p != nullptr)
         return p;
     throw std::bad_alloc();
 }
 } // namespace
+
+// JUCE's HeapBlock, AudioBuffer and much of C code allocate with malloc, not
+// operator new: glibc's own entry points let the C allocator be counted too.
+// Sanitizer runtimes replace these functions themselves, so there only
+// operator new is counted.
+#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    countOne();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    countOne();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    countOne();
+    return __libc_realloc (p, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    countOne();
+    return __libc_memalign (alignment, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    countOne();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+{
+    countOne();
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return 22; // EINVAL
+    void* p = __libc_memalign (alignment, size);
+    if (p == nullptr)
+        return 12; // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+#endif
 
 void* operator new (std::size_t size) { return countedAlloc (size); }
 void* operator new[] (std::size_t size) { return countedAlloc (size); }

@@ -5,7 +5,8 @@
 namespace testing_support
 {
 /** Counts heap allocations made on the calling thread while it is alive.
-    The test executable replaces the global operator new to feed it. */
+    The test executable replaces the global operator new, and malloc and
+    its kin, to feed it. */
 class AllocationCounter
 {
 public:

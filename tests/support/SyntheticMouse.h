@@ -6,11 +6,15 @@ namespace testing_support
 {
 /** Drives one component's mouse callbacks the way JUCE delivers a press, its
     drags and its release, without a display: positions are in the
-    component's own coordinates. */
+    component's own coordinates. Listeners added with `alsoTell` get each
+    event after the component, as JUCE passes it on to a parent's listeners
+    for nested children. */
 class SyntheticMouse
 {
 public:
     explicit SyntheticMouse (juce::Component& c) : target (c) {}
+
+    void alsoTell (juce::MouseListener& listener) { listeners.add (&listener); }
 
     static juce::ModifierKeys left() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
     static juce::ModifierKeys right() { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
@@ -22,7 +26,10 @@ public:
         mods = modifiers;
         clicks = clickCount;
         moved = false;
-        target.mouseDown (event (at));
+        const auto e = event (at);
+        target.mouseDown (e);
+        for (auto* l : listeners)
+            l->mouseDown (e);
     }
 
     /** The mouse moving over the component with no button held. */
@@ -46,13 +53,18 @@ public:
     void drag (juce::Point<float> to)
     {
         moved = moved || to != downAt;
-        target.mouseDrag (event (to));
+        const auto e = event (to);
+        target.mouseDrag (e);
+        for (auto* l : listeners)
+            l->mouseDrag (e);
     }
 
     void release (juce::Point<float> at)
     {
         const auto e = event (at);
         target.mouseUp (e);
+        for (auto* l : listeners)
+            l->mouseUp (e);
         if (clicks >= 2)
             target.mouseDoubleClick (e); // JUCE sends it after the second release
     }
@@ -92,6 +104,7 @@ private:
     }
 
     juce::Component& target;
+    juce::Array<juce::MouseListener*> listeners;
     juce::Point<float> downAt;
     juce::Time downTime;
     juce::ModifierKeys mods;

@@ -2,9 +2,13 @@
 // an audio thread playing blocks with playback on, a host thread automating
 // the parameters, and this thread, the message thread, making the user's
 // gestures and edits on the same parameters and running the timer's work.
+// The same threads share the link names: the audio thread looks its key
+// source up, the host renames the track, and the message thread picks
+// another key source and prepares the link again.
 // Built with ThreadSanitizer, a data race ends the run with a report; a
 // thread that stops making progress is a deadlock and ends it too.
 
+#include "core/Link.h"
 #include "core/Processor.h"
 #include "support/FakePlayHead.h"
 #include "support/TempHome.h"
@@ -17,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -92,6 +98,8 @@ std::vector<AutoRec::Pt> someCurve (std::mt19937& random)
 int main (int argc, char** argv)
 {
     const int runMs = argc > 1 ? std::atoi (argv[1]) : 3000;
+    // A bus of this run's own, removed when it ends: no real user's instances are met.
+    pelto::link::useTestObject ("_tsan_" + std::to_string ((long) ::getpid()));
 
     testing_support::TempHome home;
     const juce::ScopedJuceInitialiser_GUI messageThread;
@@ -128,6 +136,9 @@ int main (int argc, char** argv)
                 head.recording = (n % 1500) >= 750;
                 rec.beginBlock (&head);
                 rec.playBack();
+                // Every 64th call looks the key source up by its name; none is on the bus.
+                for (int k = 0; k < 64; ++k)
+                    proc.readKeySource (32);
                 playedBlocks = ++n;
                 heartbeats[audio]++;
                 std::this_thread::sleep_for (std::chrono::microseconds (100));
@@ -142,6 +153,8 @@ int main (int argc, char** argv)
                 const int which = (int) (hostRandom() % (unsigned) kIdCount);
                 ramp = ramp > 0.99f ? 0.0f : ramp + 0.01f;
                 paramOf (proc, which).setValueNotifyingHost (hostRandom() % 4 == 0 ? 0.5f : ramp);
+                if (hostRandom() % 16 == 0)
+                    proc.updateTrackProperties ({ hostRandom() % 2 == 0 ? "Lead" : "Backing vocal", {} });
                 heartbeats[host]++;
                 if (hostRandom() % 8 == 0)
                     std::this_thread::sleep_for (std::chrono::microseconds (200));
@@ -176,6 +189,10 @@ int main (int argc, char** argv)
                 case 5: (void) rec.valueText (lane, value (random)); break;
                 case 6: rec.armed = ! rec.armed.load(); break;
                 case 7: if (random() % 8 == 0) rec.clear (lane); break;
+                case 8:
+                    proc.params->state.setProperty ("key_source", random() % 2 == 0 ? "Nobody 1" : "Nobody 2", nullptr);
+                    proc.prepareLink();
+                    break;
                 default: break;
             }
 

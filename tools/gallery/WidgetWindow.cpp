@@ -3,12 +3,14 @@
 //   brimlet_widget_window <folder>
 //
 // shows a knob, a pill and a pill slider (and an alert) in a window. Once it
-// has painted, writes window.png (the panel's own picture) and
-// window-ready.txt (each widget's place on the screen, "name x y w h") into
-// the folder; quits when a file named quit appears there, printing each
-// parameter's value and how many change gestures it saw. An application of
-// its own, so JUCE keeps X errors (such as atoms no window manager made) from
-// ending it, as in the Standalone.
+// has painted on the screen, writes window-ready.txt (each widget's place on
+// the screen, "name x y w h") into the folder, again whenever a place
+// changes, and reports each mouse button release it handles. When a file
+// named picture appears there, paints afresh and writes window.png (the
+// panel's own picture) and says so; quits when a file named quit appears,
+// printing each parameter's value and how many change gestures it saw. An
+// application of its own, so JUCE keeps X errors (such as atoms no window
+// manager made) from ending it, as in the Standalone.
 
 #include "core/Processor.h"
 #include "ui/Knob.h"
@@ -80,7 +82,7 @@ public:
     {
         paintBands (g, getWidth(), getHeight(), 0.0f);
         fillMetal (g, knob.getBounds().toFloat().expanded (10.0f), 12.0f, vx::plateHi, vx::plateLo, 0.5f); // knobs sit on plates
-        painted = true;
+        ++paints;
     }
 
     /** Screen rectangles of the widgets, one line each: name x y w h. */
@@ -90,16 +92,18 @@ public:
         const auto line = [&s] (const char* name, juce::Rectangle<int> r) {
             s << name << " " << r.getX() << " " << r.getY() << " " << r.getWidth() << " " << r.getHeight() << "\n";
         };
+        line ("panel", getScreenBounds());
         line ("dial", knob.getDial().getScreenBounds());
         line ("pill", pill.getScreenBounds());
         line ("slider", slider.getScreenBounds());
         line ("value", slider.valueHalf().toNearestInt() + slider.getScreenPosition());
+        line ("blank", localAreaToGlobal (juce::Rectangle<int> (200, 225, 290, 40)));   // nothing there takes a click
         return s;
     }
 
     bool typing() const { return slider.getEditor() != nullptr; }
 
-    bool painted = false;
+    int paints = 0;
     BrimletProcessor& proc;
 
 private:
@@ -115,40 +119,42 @@ private:
 
 const char* const watchedIds[] = { "rev_mix", "dly_on", "sortie" };
 
-/** Writes the picture and the places once the window has painted, then reports
-    changes of the watched values and of the value field; ends the
-    application when the quit file appears, or after a minute at most so a
-    lost test script cannot leave it running. */
-class Runner : private juce::Timer
+/** Writes the places once the window has painted on the screen, and again
+    when one moves; then reports changes of the watched values and of the
+    value field, and takes the picture when asked. Ends the application when
+    the quit file appears, or after a minute at most so a lost test script
+    cannot leave it running. */
+class Runner : private juce::Timer, private juce::MouseListener
 {
 public:
     Runner (Panel& p, juce::Component& w, juce::File f) : panel (p), window (w), folder (std::move (f))
     {
         startTimer (50);
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
     }
 
+    ~Runner() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+
 private:
+    /** Each button release the window has handled, numbered: the script sends
+        its next input only once the last one has been taken. */
+    void mouseUp (const juce::MouseEvent&) override { std::cout << "mouse up " << ++releases << "\n" << std::flush; }
+
     void timerCallback() override
     {
         ++ticks;
-        if (! written && panel.painted && panel.isShowing() && ticks > 10)
+        if (panel.paints > 0 && panel.isShowing() && window.getPeer() != nullptr)
         {
-            written = true;
-            const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
-            const auto file = folder.getChildFile ("window.png");
-            (void) file.deleteFile();
+            if (const auto places = panel.places(); places != written)
             {
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat png;
-                if (! out.openedOk() || ! png.writeImageToStream (image, out))
-                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                written = places;
+                (void) folder.getChildFile ("window-ready.txt").replaceWithText (places, false, false, "\n");
+                std::cout << "window shown at " << window.getScreenBounds().toString() << "\n" << std::flush;
             }
-            (void) folder.getChildFile ("window-ready.txt").replaceWithText (panel.places());
-            std::cout << "window shown at " << window.getScreenBounds().toString() << "\n" << std::flush;
         }
 
         // What the test script waits for before its next step.
-        if (written)
+        if (written.isNotEmpty())
         {
             if (panel.typing() != wasTyping)
             {
@@ -161,6 +167,7 @@ private:
                     shown[i] = text;
                     std::cout << "now " << watchedIds[i] << " = " << text << "\n" << std::flush;
                 }
+            takePictureWhenAsked();
         }
 
         if (folder.getChildFile ("quit").exists() || ticks > 1200)
@@ -170,11 +177,42 @@ private:
         }
     }
 
+    /** Asked, repaints the window; once that paint is done (a tick later, so
+        it has reached the screen too), writes the panel's picture. */
+    void takePictureWhenAsked()
+    {
+        const auto request = folder.getChildFile ("picture");
+        if (paintsWhenAsked < 0 && request.exists())
+        {
+            paintsWhenAsked = panel.paints;
+            panel.repaint();
+            return;
+        }
+        if (paintsWhenAsked < 0 || panel.paints == paintsWhenAsked)
+            return;
+
+        const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
+        const auto file = folder.getChildFile ("window.png");
+        (void) file.deleteFile();
+        {
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat png;
+            if (! out.openedOk() || ! png.writeImageToStream (image, out))
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        }
+        (void) request.deleteFile();
+        paintsWhenAsked = -1;
+        std::cout << "picture taken\n" << std::flush;
+    }
+
     Panel& panel;
     juce::Component& window;
     const juce::File folder;
     int ticks = 0;
-    bool written = false, wasTyping = false;
+    int releases = 0;
+    int paintsWhenAsked = -1;
+    juce::String written;
+    bool wasTyping = false;
     juce::String shown[3];
 };
 
@@ -190,6 +228,7 @@ public:
         folder = juce::File::getCurrentWorkingDirectory().getChildFile (commandLine.unquoted().trim());
         (void) folder.createDirectory();
         (void) folder.getChildFile ("quit").deleteFile();
+        (void) folder.getChildFile ("picture").deleteFile();
 
         proc = std::make_unique<BrimletProcessor>();
         for (const char* id : watchedIds)

@@ -2,8 +2,10 @@
 
 #include "core/ProcessorBase.h"
 #include "core/Settings.h"
+#include "editor/HostParamMenu.h"
+#include "editor/Splash.h"
 #include "ui/LookAndFeel.h"
-#include "ui/MenuSeam.h"
+#include "ui/MenuOpener.h"
 #include "ui/Themes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,7 +16,8 @@
 namespace pelto::ui
 {
 /** The plug-in window: a panel of fixed design size scaled into the window,
-    with the window's look, the window-size menu on the corner resizer, the
+    with the window's look, the intro splash over it, the host's parameter
+    menu on every control, the window-size menu on the corner resizer, the
     tooltips and a watcher that keeps the theme in step with every other window.
     It decides the window size: the zoom stored in the plug-in state, the
     resize limits and aspect ratio, an optional drawer right of the panel, and
@@ -77,9 +80,7 @@ public:
 
     ScaledEditor (ProcessorBase& p, int designWidth, int designHeight)
         : juce::AudioProcessorEditor (p), processor (p), baseWidth (designWidth), baseHeight (designHeight),
-          panel (p), productName (takeSplashState (p))
-          // The splash is built here, from productName and processor.splashDone.
-          // The host parameter menu is built here, next to zoomMenu.
+          panel (p), productName (takeSplashState (p)), splash (productName, p.splashDone)
     {
         tooltipWindow.setName ("tooltip");
         tooltipWindow.setAlwaysOnTop (true);
@@ -91,13 +92,14 @@ public:
         setWantsKeyboardFocus (true);
 
         addAndMakeVisible (panel);
-        // The splash is added here, above the panel.
-        // The host parameter menu gets the parameter tree and this editor here.
+        addChildComponent (splash); // above the panel, shown when it is to play
+        hostParamMenu.state = processor.params.get();
+        hostParamMenu.editor = this;
 
         themeWatch.owner = this;
         themeWatch.startTimer (500);
 
-        // The host parameter menu is added here as a mouse listener, for all nested children.
+        addMouseListener (&hostParamMenu, true);
         zoomMenu.editor = this;
         addMouseListener (&zoomMenu, true);
 
@@ -114,7 +116,7 @@ public:
         if (processor.splashDone && processor.params != nullptr)
             processor.params->state.setProperty ("splash_done", true, nullptr);
         themeWatch.stopTimer();
-        // The host parameter menu is removed as a mouse listener here.
+        removeMouseListener (&hostParamMenu);
         removeMouseListener (&zoomMenu);
         setLookAndFeel (nullptr);
     }
@@ -150,7 +152,7 @@ public:
             sideDrawer.component->setTransform (transform);
             sideDrawer.component->setBounds (baseWidth, 0, sideDrawer.width, baseHeight);
         }
-        // The splash covers the whole window, unscaled, here.
+        splash.setBounds (0, 0, getWidth(), getHeight());
 
         const auto zoomText = juce::String (juce::roundToInt (zoom * 100.0f)) + "%";
         auto& zoomButton = panel.controls.zoomButton;
@@ -189,11 +191,11 @@ public:
 
     void showZoomMenu()
     {
-        showMenu (zoomMenuItems(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                  [safe = juce::Component::SafePointer<ScaledEditor> (this)] (int id) {
-                      if (auto* editor = safe.getComponent())
-                          editor->zoomChosen (id);
-                  });
+        MenuOpener::show (zoomMenuItems(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                          [safe = juce::Component::SafePointer<ScaledEditor> (this)] (int id) {
+                              if (auto* editor = safe.getComponent())
+                                  editor->zoomChosen (id);
+                          });
     }
 
     /** A choice of the window-size menu; 0 (dismissed) does nothing. */
@@ -245,6 +247,8 @@ public:
     LookAndFeel lookAndFeel;
     PanelType panel;
     const juce::String productName;
+    Splash splash;
+    HostParamMenu hostParamMenu;
     ZoomMenu zoomMenu;
     juce::TooltipWindow tooltipWindow { this, 400 };
     ThemeWatch themeWatch;

@@ -1,0 +1,210 @@
+#include "plugin/Lv2Instance.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/patch/patch.h>
+
+namespace brimlet_plugin
+{
+namespace
+{
+// Zero-initialised and never written, so its pages are the system's shared
+// zero page: every instance's unconnected inputs read from it.
+float silence[Lv2Instance::kSilenceSamples];
+
+/** A patch:Set of one float property, laid out as the atom forge writes it. */
+struct PatchSetEvent
+{
+    LV2_Atom_Event event;
+    LV2_Atom_Object_Body object;
+    LV2_Atom_Property_Body propertyKey;
+    LV2_URID property;
+    uint32_t propertyPad;
+    LV2_Atom_Property_Body valueKey;
+    float value;
+    uint32_t valuePad;
+};
+
+// Room for JUCE's own output when the host gives no output sequence.
+constexpr size_t kSpareOutBytes = 16384;
+} // namespace
+
+Lv2Instance::Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance,
+                          juce::AudioProcessor& proc, const LV2_URID_Map& map)
+    : juce (juceDescriptor),
+      inner (juceInstance),
+      processor (proc),
+      numAudioInputs ((uint32_t) proc.getTotalNumInputChannels()),
+      numAudioOutputs ((uint32_t) proc.getTotalNumOutputChannels()),
+      inputs (numAudioInputs, nullptr),
+      outputs (numAudioOutputs, nullptr),
+      spareOut (kSpareOutBytes / sizeof (uint64_t), 0)
+{
+    const auto urid = [&map] (const char* uri) { return map.map (map.handle, uri); };
+    atomObject = urid (LV2_ATOM__Object);
+    atomBlank = urid (LV2_ATOM__Blank);
+    atomFloat = urid (LV2_ATOM__Float);
+    atomUrid = urid (LV2_ATOM__URID);
+    atomSequence = urid (LV2_ATOM__Sequence);
+    patchGet = urid (LV2_PATCH__Get);
+    patchSet = urid (LV2_PATCH__Set);
+    patchProperty = urid (LV2_PATCH__property);
+    patchValue = urid (LV2_PATCH__value);
+
+    // The properties JUCE's side declares: the plug-in's URI, ':' and the parameter's ID.
+    for (auto* param : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        if (ranged == nullptr)
+            continue;
+        const auto uri = juce::String (JucePlugin_LV2URI) + ":" + ranged->getParameterID();
+        announced.push_back ({ ranged, urid (uri.toRawUTF8()) });
+        if (ranged->getParameterID() == "bypass")
+            bypass = ranged;
+    }
+
+    for (uint32_t port = 0; port < numAudioInputs; ++port)
+        juce.connect_port (inner, port, silence);
+    juce.connect_port (inner, seqOutputPort(), spareOut.data());
+}
+
+Lv2Instance::~Lv2Instance()
+{
+    juce.cleanup (inner);
+}
+
+void Lv2Instance::connect (uint32_t port, void* data) noexcept
+{
+    if (isAudioInput (port))
+    {
+        inputs[port] = static_cast<const float*> (data);
+        juce.connect_port (inner, port, data != nullptr ? data : silence);
+        return;
+    }
+    if (port < numAudioInputs + numAudioOutputs)
+        outputs[port - numAudioInputs] = static_cast<float*> (data);
+    else if (port == seqInputPort())
+        hostIn = static_cast<const LV2_Atom_Sequence*> (data);
+    else if (port == seqOutputPort())
+    {
+        hostOut = static_cast<LV2_Atom_Sequence*> (data);
+        juce.connect_port (inner, port, data != nullptr ? data : spareOut.data());
+        return;
+    }
+    else if (port == enabledPort())
+    {
+        // Kept from JUCE's side, which would write it into the bypass
+        // parameter on every block; followEnabledPort() does it per change.
+        hostEnabled = static_cast<const float*> (data);
+        return;
+    }
+    juce.connect_port (inner, port, data);
+}
+
+void Lv2Instance::activate() noexcept
+{
+    if (juce.activate != nullptr)
+        juce.activate (inner);
+}
+
+void Lv2Instance::deactivate() noexcept
+{
+    if (juce.deactivate != nullptr)
+        juce.deactivate (inner);
+}
+
+void Lv2Instance::run (uint32_t numSamples) noexcept
+{
+    auto* out = hostOut != nullptr ? hostOut : reinterpret_cast<LV2_Atom_Sequence*> (spareOut.data());
+    if (hostOut == nullptr)
+        out->atom.size = (uint32_t) kSpareOutBytes;
+    // What the host offers, less the header: the room for the sequence's body.
+    const uint32_t capacity = out->atom.size > sizeof (LV2_Atom) ? out->atom.size - (uint32_t) sizeof (LV2_Atom) : 0;
+
+    if (numSamples > kSilenceSamples)
+    {
+        for (const auto* input : inputs)
+        {
+            if (input == nullptr)
+            {
+                clearOutputs (numSamples);
+                out->atom.type = atomSequence;
+                out->atom.size = sizeof (LV2_Atom_Sequence_Body);
+                out->body.unit = 0;
+                out->body.pad = 0;
+                return;
+            }
+        }
+    }
+
+    readHostRequests();
+    followEnabledPort();
+    juce.run (inner, numSamples);
+    appendValues (capacity);
+}
+
+void Lv2Instance::followEnabledPort() noexcept
+{
+    if (hostEnabled == nullptr)
+        return;
+    const bool enabled = *hostEnabled > 0.5f;
+    if (enabled == enabledSeen)
+        return;
+    enabledSeen = enabled;
+    if (bypass != nullptr)
+        bypass->setValueNotifyingHost (enabled ? 0.0f : 1.0f);
+}
+
+void Lv2Instance::readHostRequests() noexcept
+{
+    if (hostIn == nullptr || hostIn->atom.type != atomSequence)
+        return;
+
+    LV2_ATOM_SEQUENCE_FOREACH (hostIn, event)
+    {
+        if (event->body.type != atomObject && event->body.type != atomBlank)
+            continue;
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        if (object->body.otype == patchGet)
+            nextAnnounced.store (0);
+    }
+}
+
+void Lv2Instance::appendValues (uint32_t capacity) noexcept
+{
+    const int size = (int) announced.size();
+    int first = nextAnnounced.load();
+    int next = first;
+    while (next < size && appendValue (announced[(size_t) next], capacity))
+        ++next;
+    // A restore or a request arriving meanwhile starts the round again.
+    nextAnnounced.compare_exchange_strong (first, next);
+}
+
+bool Lv2Instance::appendValue (const AnnouncedParameter& entry, uint32_t capacity) noexcept
+{
+    auto* out = hostOut != nullptr ? hostOut : reinterpret_cast<LV2_Atom_Sequence*> (spareOut.data());
+    if (out->atom.type != atomSequence || out->atom.size > capacity
+        || capacity - out->atom.size < sizeof (PatchSetEvent))
+        return false;
+
+    PatchSetEvent message {};
+    message.event.time.frames = 0;
+    message.event.body.size = (uint32_t) (sizeof (PatchSetEvent) - sizeof (LV2_Atom_Event));
+    message.event.body.type = atomObject;
+    message.object.otype = patchSet;
+    message.propertyKey.key = patchProperty;
+    message.propertyKey.value = { sizeof (LV2_URID), atomUrid };
+    message.property = entry.property;
+    message.valueKey.key = patchValue;
+    message.valueKey.value = { sizeof (float), atomFloat };
+    message.value = entry.parameter->convertFrom0to1 (entry.parameter->getValue());
+    return lv2_atom_sequence_append_event (out, capacity, &message.event) != nullptr;
+}
+
+void Lv2Instance::clearOutputs (uint32_t numSamples) noexcept
+{
+    for (auto* output : outputs)
+        if (output != nullptr)
+            std::fill (output, output + numSamples, 0.0f);
+}
+} // namespace brimlet_plugin

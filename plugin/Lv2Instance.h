@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
+
+#include <atomic>
+#include <vector>
+
+namespace brimlet_plugin
+{
+/** One LV2 instance as the host holds it: JUCE's own instance inside, and
+    what JUCE 7.0.5's side leaves to the plug-in.
+
+    - Audio inputs the host leaves unconnected (the side-chain ports are
+      optional) read silence instead of a null pointer.
+    - The host's "enabled" port reaches the bypass parameter once per change,
+      so a bypass set in the window stays set while the port stays put.
+    - Every parameter's value goes to the host on the first block, after a
+      state restore and whenever the host asks with patch:Get: JUCE's side
+      only reports values that change, so a host would otherwise show zeros. */
+class Lv2Instance
+{
+public:
+    /** `juceInstance` is JUCE's handle for `processor`, made by `juceDescriptor`. */
+    Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance,
+                 juce::AudioProcessor& processor, const LV2_URID_Map& map);
+    ~Lv2Instance();
+
+    Lv2Instance (const Lv2Instance&) = delete;
+    Lv2Instance& operator= (const Lv2Instance&) = delete;
+
+    LV2_Handle juceHandle() const noexcept { return inner; }
+
+    void connect (uint32_t port, void* data) noexcept;
+    void activate() noexcept;
+    void run (uint32_t numSamples) noexcept;
+    void deactivate() noexcept;
+
+    /** The host restored a state: it hears every value again. */
+    void announceAllValues() noexcept { nextAnnounced.store (0); }
+
+    /** Samples of silence an unconnected input reads; a longer block than
+        this with an input unconnected is not processed (the host promised a
+        bounded block length). */
+    static constexpr uint32_t kSilenceSamples = 1u << 17;
+
+private:
+    struct AnnouncedParameter
+    {
+        juce::RangedAudioParameter* parameter;
+        LV2_URID property;
+    };
+
+    bool isAudioInput (uint32_t port) const noexcept { return port < numAudioInputs; }
+    uint32_t seqInputPort() const noexcept { return numAudioInputs + numAudioOutputs; }
+    uint32_t seqOutputPort() const noexcept { return seqInputPort() + 1; }
+    uint32_t enabledPort() const noexcept { return seqInputPort() + 4; }
+
+    void followEnabledPort() noexcept;
+    void readHostRequests() noexcept;
+    void appendValues (uint32_t capacity) noexcept;
+    bool appendValue (const AnnouncedParameter& entry, uint32_t capacity) noexcept;
+    void clearOutputs (uint32_t numSamples) noexcept;
+
+    const LV2_Descriptor& juce;
+    const LV2_Handle inner;
+    juce::AudioProcessor& processor;
+    const uint32_t numAudioInputs, numAudioOutputs;
+
+    std::vector<const float*> inputs;        // as the host connected them
+    std::vector<float*> outputs;
+    const LV2_Atom_Sequence* hostIn = nullptr;
+    LV2_Atom_Sequence* hostOut = nullptr;
+    std::vector<uint64_t> spareOut;           // for a host that leaves the output sequence unconnected
+    const float* hostEnabled = nullptr;
+    bool enabledSeen = true;                  // the port's default
+
+    std::vector<AnnouncedParameter> announced;
+    juce::AudioProcessorParameter* bypass = nullptr;
+    std::atomic<int> nextAnnounced { 0 };     // announced.size() when nothing is pending
+
+    LV2_URID atomObject, atomBlank, atomFloat, atomUrid, atomSequence;
+    LV2_URID patchGet, patchSet, patchProperty, patchValue;
+};
+} // namespace brimlet_plugin
