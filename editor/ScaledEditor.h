@@ -73,8 +73,8 @@ public:
     static constexpr float baseScale = 0.8f, minZoom = 0.7f, maxZoom = 1.8f;
     static constexpr int zoomLevels[6] { 70, 85, 100, 120, 145, 170 };
 
-    /** Host pushes back at most this many times within pushBackWindowMs; then
-        the host's size is accepted. */
+    /** Sizes a host imposes are pushed back at most this many times within
+        pushBackWindowMs; after that the host's size is accepted. */
     static constexpr int maxPushBacks = 3;
     static constexpr juce::uint32 pushBackWindowMs = 1000;
 

@@ -6,6 +6,7 @@
 #include "core/Processor.h"
 #include "core/Settings.h"
 #include "editor/Editor.h"
+#include "support/MenuLines.h"
 #include "support/MessageQueue.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempHome.h"
@@ -24,6 +25,7 @@
 #include <memory>
 
 using testing_support::drainMessages;
+using testing_support::linesOf;
 using Shell = pelto::ui::ScaledEditor<BrimletPanel>;
 
 namespace
@@ -58,23 +60,6 @@ struct MenuCapture
     ~MenuCapture() { pelto::ui::MenuOpener::replacement() = {}; }
 };
 
-struct MenuLine
-{
-    juce::String text;
-    int id;
-    bool ticked, header;
-};
-
-std::vector<MenuLine> linesOf (const juce::PopupMenu& menu)
-{
-    std::vector<MenuLine> lines;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        lines.push_back ({ item.text, item.itemID, item.isTicked, item.isSectionHeader });
-    }
-    return lines;
-}
 
 /** Counts the resizes a component goes through. */
 struct ResizeCount : juce::ComponentListener

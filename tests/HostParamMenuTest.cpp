@@ -6,6 +6,7 @@
 #include "support/AutoRecRig.h"
 #include "support/GestureCounter.h"
 #include "support/GestureLog.h"
+#include "support/MenuLines.h"
 #include "support/MessageQueue.h"
 #include "support/SyntheticMouse.h"
 #include "ui/Knob.h"
@@ -58,24 +59,7 @@ public:
     juce::Component group, inner, card, stray;
 };
 
-/** What a menu holds, item by item. */
-struct Line
-{
-    juce::String text;
-    int id;
-    bool enabled, header;
-};
-
-std::vector<Line> linesOf (const juce::PopupMenu& menu)
-{
-    std::vector<Line> lines;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        lines.push_back ({ item.text, item.itemID, item.isEnabled, item.isSectionHeader });
-    }
-    return lines;
-}
+using testing_support::linesOf;
 
 class HostMenu : public ::testing::Test
 {

@@ -3,14 +3,10 @@
 // the module's description, its icon following the module's switch, and the
 // intro line's language.
 
-#include "core/Processor.h"
 #include "editor/BrimletPanel.h"
-#include "support/FrameProbes.h"
+#include "support/FrameWorld.h"
 #include "support/ImageProbe.h"
 #include "support/SyntheticMouse.h"
-#include "support/TempHome.h"
-#include "support/ThemeReset.h"
-#include "ui/LookAndFeel.h"
 #include "ui/Palette.h"
 #include "ui/Themes.h"
 
@@ -26,7 +22,7 @@ using testing_support::pixelsNear;
 
 namespace
 {
-class MainPanelPaintTest : public ::testing::TestWithParam<int>
+class MainPanelPaintTest : public ::testing::TestWithParam<int>, protected testing_support::FrameWorld
 {
 protected:
     MainPanelPaintTest()
@@ -40,9 +36,9 @@ protected:
     juce::Image paint (int page, const std::function<void (BrimletPanel&)>& prepare = {}, bool french = false)
     {
         ::setenv ("TARVEN_LANG", french ? "fr" : "en", 1);
-        pelto::ui::LookAndFeel look;
+        pelto::ui::LookAndFeel themedLook; // made after the theme change, in its colours
         BrimletPanel panel (proc);
-        panel.setLookAndFeel (&look);
+        panel.setLookAndFeel (&themedLook);
         panel.setVisible (true);
         panel.select (page);
         if (prepare)
@@ -57,12 +53,6 @@ protected:
         testing_support::SyntheticMouse (p).click ({ 400.0f, 300.0f });
         FrameProbes::state().now += 1.0; // past the page-change veil
     }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
 
     // Panel areas: the MORE link of each card, the description, the hint line
     // and the module's icon.

@@ -3,15 +3,11 @@
 // the note pills, the module switches, the language, the layout of every page
 // in both views, and the clicks that open the full view.
 
-#include "core/Processor.h"
 #include "editor/BrimletPanel.h"
-#include "support/FrameProbes.h"
+#include "support/FrameWorld.h"
 #include "support/GestureLog.h"
 #include "support/MessageQueue.h"
 #include "support/SyntheticMouse.h"
-#include "support/TempHome.h"
-#include "support/ThemeReset.h"
-#include "ui/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +21,7 @@ using testing_support::SyntheticMouse;
 
 namespace
 {
-class MainPanelTest : public ::testing::Test
+class MainPanelTest : public ::testing::Test, protected testing_support::FrameWorld
 {
 protected:
     MainPanelTest()
@@ -50,13 +46,6 @@ protected:
 
     juce::RangedAudioParameter& param (const char* id) { return *proc.params->getParameter (id); }
     float raw (const char* id) { return proc.params->getRawParameterValue (id)->load(); }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
-    pelto::ui::LookAndFeel look;
 };
 
 /** The page knobs in the order the panel must build them. */

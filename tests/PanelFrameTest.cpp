@@ -7,6 +7,7 @@
 #include "core/Processor.h"
 #include "editor/BrimletPanel.h"
 #include "support/FrameProbes.h"
+#include "support/FrameWorld.h"
 #include "support/MessageQueue.h"
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
@@ -23,7 +24,7 @@ using testing_support::FrameProbes;
 
 namespace
 {
-class FrameTest : public ::testing::Test
+class FrameTest : public ::testing::Test, protected testing_support::FrameWorld
 {
 protected:
     ~FrameTest() override { testing_support::drainMessages(); }
@@ -43,13 +44,6 @@ protected:
         FrameProbes::state().now += dt;
         p.timerCallback();
     }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
-    pelto::ui::LookAndFeel look;
 };
 
 SectionSpec section (std::vector<const char*> knobIds, int row = 0, int page = 0)
@@ -359,12 +353,8 @@ TEST_F (FrameTest, ChoicesGetTheirOptionsInTheLanguage)
 
 TEST (BrimletPanelFrame, HidesTheFramePartsThisProductDoesNotUse)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
-    BrimletPanel p (proc);
+    testing_support::FrameWorld world;
+    BrimletPanel p (world.proc);
     EXPECT_EQ (p.getBounds(), juce::Rectangle<int> (0, 0, 1000, 780));
     EXPECT_TRUE (p.groups.empty());
     EXPECT_TRUE (p.singlePage);

@@ -5,6 +5,7 @@
 #include "core/Processor.h"
 #include "editor/BrimletPanel.h"
 #include "support/FrameProbes.h"
+#include "support/FrameWorld.h"
 #include "support/ImageProbe.h"
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
@@ -27,7 +28,7 @@ using testing_support::pixelsNear;
 
 namespace
 {
-class PaintTest : public ::testing::TestWithParam<int>
+class PaintTest : public ::testing::TestWithParam<int>, protected testing_support::FrameWorld
 {
 protected:
     PaintTest() { pelto::ui::changeTheme (GetParam()); }
@@ -37,9 +38,9 @@ protected:
     {
         ::setenv ("TARVEN_LANG", french ? "fr" : "en", 1);
         proc.params->getParameter ("bypass")->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
-        pelto::ui::LookAndFeel look;
+        pelto::ui::LookAndFeel themedLook; // made after the theme change, in its colours
         BrimletPanel panel (proc);
-        panel.setLookAndFeel (&look);
+        panel.setLookAndFeel (&themedLook);
         panel.setVisible (true);
         if (bypassed)
             panel.timerCallback(); // settled on: takes the blurred picture when showing
@@ -49,12 +50,6 @@ protected:
         panel.setLookAndFeel (nullptr);
         return image;
     }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
 
     // The bypass card of a 1000 x 780 panel and the bands within it.
     const juce::Rectangle<int> card { 300, 355, 400, 164 };
@@ -151,7 +146,7 @@ namespace
 {
 /** The bare frame with its voice/scope header and Mix/Output column, as other
     products show them, painted at design size. */
-class FramePartsTest : public ::testing::Test
+class FramePartsTest : public ::testing::Test, protected testing_support::FrameWorld
 {
 protected:
     juce::Image paint (const std::function<void()>& publish)
@@ -163,13 +158,6 @@ protected:
         panel.setLookAndFeel (nullptr);
         return image;
     }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    testing_support::TempHome home;
-    testing_support::ThemeReset theme;
-    FrameProbes probes;
-    BrimletProcessor proc;
-    pelto::ui::LookAndFeel look;
 };
 } // namespace
 

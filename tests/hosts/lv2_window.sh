@@ -50,10 +50,17 @@ read -r fx fy < <(awk '/^frame at/ { print $3, $4 }' "$work/lv2.txt")
 expect_inside "${inner% *}" "$fx" "$fy"
 
 # The logo zone starts at (22, 55) in panel units; the eye's intro plays for
-# about four and a half seconds before it settles.
-xdotool mousemove $((fx + 300)) $((fy + 300)) sleep 0.2 mousemove $((fx + 90)) $((fy + 70))
-sleep 5
-check_screenshot "$shot" "$work" lv2-logo logo
+# about four and a half seconds before it settles. A busy machine may let a
+# move slip by: the mouse leaves and comes back, up to three times.
+shown=""
+for attempt in 1 2 3; do
+    xdotool mousemove $((fx + 300)) $((fy + 300)) sleep 0.3 mousemove $((fx + 80)) $((fy + 66)) \
+        sleep 0.2 mousemove $((fx + 90)) $((fy + 70))
+    sleep 5
+    if screenshot_shows "$shot" "$work" lv2-logo logo; then shown=1; break; fi
+done
+cat "$work/lv2-logo.txt"
+[ -n "$shown" ] || { echo "the eye did not show under the mouse"; exit 1; }
 
 xdotool mousemove $((fx + 800 * 8 / 10)) $((fy + 86 * 8 / 10)) click 1
 sleep 1

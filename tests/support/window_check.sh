@@ -36,25 +36,32 @@ expect_inside() {
     fi
 }
 
-# Takes a screenshot of the whole display and checks that the plug-in's
-# window, as it paints itself at 100 % (or bypassed), is on it; where it was
-# found ("frame at x y gap g") is left in <work>/<name>.txt.
-# Usage: check_screenshot <brimlet_window_shot> <work dir> <name> [bypassed]
-check_screenshot() {
+# Takes a screenshot of the whole display and tells whether the plug-in's
+# window, as it paints itself at 100 % (or bypassed, or with the logo's eye),
+# is on it; where it was found ("frame at x y gap g") is left in
+# <work>/<name>.txt.
+# Usage: screenshot_shows <brimlet_window_shot> <work dir> <name> [bypassed | logo]
+screenshot_shows() {
     local shot="$1" work="$2" name="$3" state="${4:-}"
-    # A window that is still settling (embedding, first layout) gets two more looks.
+    xwd -root -silent -out "$work/$name.xwd"
+    # The reference is painted without the display, as the unit tests paint.
+    DISPLAY=:headless "$shot" "$work/$name.xwd" "$work/$name.png" $state >"$work/$name.txt"
+}
+
+# screenshot_shows, with two more looks a second apart for a window that is
+# still settling (embedding, first layout); fails the test when none shows it.
+# Usage: check_screenshot <brimlet_window_shot> <work dir> <name> [bypassed | logo]
+check_screenshot() {
     for attempt in 1 2 3; do
-        xwd -root -silent -out "$work/$name.xwd"
-        # The reference is painted without the display, as the unit tests paint.
-        if DISPLAY=:headless "$shot" "$work/$name.xwd" "$work/$name.png" $state >"$work/$name.txt"; then
-            echo "screenshot: $work/$name.xwd"
-            cat "$work/$name.txt"
+        if screenshot_shows "$@"; then
+            echo "screenshot: $2/$3.xwd"
+            cat "$2/$3.txt"
             return 0
         fi
         sleep 1
     done
-    cat "$work/$name.txt"
-    echo "the screenshot does not show the window ($name)"
+    cat "$2/$3.txt"
+    echo "the screenshot does not show the window ($3)"
     exit 1
 }
 
