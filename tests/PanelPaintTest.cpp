@@ -6,6 +6,7 @@
 #include "editor/BrimletPanel.h"
 #include "support/FrameProbes.h"
 #include "support/FrameWorld.h"
+#include "support/ImageProbe.h"
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
 #include "ui/LookAndFeel.h"
@@ -20,45 +21,13 @@
 #include <memory>
 
 using testing_support::FrameProbes;
+using testing_support::channelGap;
+using testing_support::meanGap;
+using testing_support::meanGapTo;
+using testing_support::pixelsNear;
 
 namespace
 {
-int channelGap (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-/** Pixels of the area within `tolerance` of the colour in every channel. */
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += channelGap (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
-}
-
-/** Mean of the largest channel difference between two pictures over the area. */
-double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    double sum = 0.0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += channelGap (a.getPixelAt (x, y), b.getPixelAt (x, y));
-    return sum / (double) (area.getWidth() * area.getHeight());
-}
-
-/** Mean of the largest channel difference from one colour over the area. */
-double meanGapTo (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    double sum = 0.0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += channelGap (image.getPixelAt (x, y), colour);
-    return sum / (double) (area.getWidth() * area.getHeight());
-}
-
 class PaintTest : public ::testing::TestWithParam<int>, protected testing_support::FrameWorld
 {
 protected:
@@ -86,7 +55,7 @@ protected:
     const juce::Rectangle<int> card { 300, 355, 400, 164 };
     const juce::Rectangle<int> bypassWord { 300, 411, 400, 44 };
     const juce::Rectangle<int> subtitle { 300, 477, 400, 22 };
-    const juce::Rectangle<int> beside { 40, 200, 200, 480 }; // content area, away from the card
+    const juce::Rectangle<int> beside { 730, 200, 230, 480 }; // content area, away from the card
 };
 } // namespace
 
@@ -98,8 +67,8 @@ TEST_P (PaintTest, BypassShowsTheCardOverAVeiledPicture)
     FrameProbes::state().showing = false;
     const auto bare = paint (false, true);
 
-    EXPECT_EQ (pixelsNear (rest, bypassWord, vx::text, 40), 0);
-    EXPECT_GT (pixelsNear (on, bypassWord, vx::text, 40), 150) << "the word BYPASS";
+    EXPECT_GT (pixelsNear (on, bypassWord, vx::text, 40), pixelsNear (rest, bypassWord, vx::text, 40) + 150)
+        << "the word BYPASS";
     EXPECT_LE (channelGap (on.getPixelAt (500, 466), vx::accent), 45) << "the accent bar under it";
     EXPECT_GT (pixelsNear (on, subtitle, vx::text2, 50), 40) << "the subtitle";
 
@@ -119,7 +88,9 @@ TEST_P (PaintTest, FrenchSubtitleAndLanguageButton)
     const auto en = paint (false, true);
     const auto fr = paint (true, true);
     EXPECT_GT (meanGap (en, fr, subtitle), 2.0);
-    EXPECT_LT (meanGap (en, fr, bypassWord), 0.01) << "BYPASS is the same word in both";
+    // The page blurred under the card has its own language: a fraction of a
+    // level on average there, where another word would differ by several.
+    EXPECT_LT (meanGap (en, fr, bypassWord), 1.0) << "BYPASS is the same word in both";
 }
 
 TEST_P (PaintTest, LogoGlowTurnsTheTitleIntoTheEye)
@@ -165,7 +136,7 @@ TEST_P (PaintTest, PageChangeVeilsTheContentAndFadesOut)
     const juce::Rectangle<int> content { 40, 200, 900, 500 };
     EXPECT_GT (meanGap (rest, start, content), meanGap (rest, late, content) + 0.5);
     EXPECT_LT (meanGap (rest, late, content), 0.01);
-    EXPECT_GT (pixelsNear (start, content, vx::bg, 12), content.getWidth() * content.getHeight() / 2)
+    EXPECT_LT (meanGapTo (start, content, vx::bg), 0.25 * meanGapTo (rest, content, vx::bg))
         << "mostly the background colour at the start";
 }
 

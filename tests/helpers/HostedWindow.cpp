@@ -8,7 +8,9 @@
 //
 // Showing: once the window has painted, writes window-ready.txt ("editor x y w
 // h", its place on the screen) into the folder, prints "bypass on/off" when
-// the parameter changes, and quits when a file named quit appears there.
+// the parameter changes, "<name> = <value>" when any other parameter's value
+// changes after that, "<name> gesture begins/ends" for every change gesture
+// the host sees, and quits when a file named quit appears there.
 // Cycles: each window is put on the screen, lives a few timer ticks (every
 // other one with bypass switched, so its fade runs while it closes) and is
 // deleted; at the end prints "cycles N, heap growth B" (bytes still held by
@@ -22,6 +24,23 @@
 
 namespace
 {
+/** Prints the change gestures the host sees, as they come. */
+class GesturePrinter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GesturePrinter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GesturePrinter() override { parameter.removeListener (this); }
+
+private:
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override
+    {
+        std::cout << parameter.getName (64) << " gesture " << (starting ? "begins" : "ends") << "\n" << std::flush;
+    }
+
+    juce::AudioProcessorParameter& parameter;
+};
+
 class Runner : public juce::Timer
 {
 public:
@@ -34,6 +53,9 @@ public:
                 bypass = parameter;
         if (bypass == nullptr)
             bypass = plugin.getBypassParameter();
+        if (cycles == 0)
+            for (auto* parameter : plugin.getParameters())
+                gestures.push_back (std::make_unique<GesturePrinter> (*parameter));
         open();
         startTimer (cycles > 0 ? 5 : 50);
     }
@@ -53,7 +75,17 @@ public:
                 .replaceWithText ("editor " + juce::String (b.getX()) + " " + juce::String (b.getY()) + " "
                                   + juce::String (b.getWidth()) + " " + juce::String (b.getHeight()) + "\n");
             written = true;
+            for (auto* parameter : plugin.getParameters())
+                shownValues.add (parameter->getCurrentValueAsText());
         }
+        if (written)
+            for (int i = 0; i < shownValues.size(); ++i)
+                if (auto* parameter = plugin.getParameters()[i]; parameter != bypass)
+                    if (const auto text = parameter->getCurrentValueAsText(); text != shownValues[i])
+                    {
+                        shownValues.set (i, text);
+                        std::cout << parameter->getName (64) << " = " << text << "\n" << std::flush;
+                    }
         if (bypass != nullptr)
             if (const bool on = bypass->getValue() > 0.5f; on != shownBypass)
             {
@@ -129,6 +161,8 @@ private:
     const int cycles;
     const bool plain;
     juce::AudioProcessorParameter* bypass = nullptr;
+    std::vector<std::unique_ptr<GesturePrinter>> gestures;
+    juce::StringArray shownValues;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::Component> stand;
     std::unique_ptr<juce::DocumentWindow> window;

@@ -19,17 +19,7 @@ source "$here/../support/window_check.sh"
 start_private_xvfb "$work/xvfb.log"
 
 export TARVEN_THEME=0 TARVEN_LANG=en HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-"$host" "$bundle" "$work/show" >"$work/host.log" 2>&1 &
-app=$!
-pids+=($app)
-
-for _ in $(seq 200); do
-    [ -s "$work/show/window-ready.txt" ] && break
-    kill -0 "$app" 2>/dev/null || { echo "the host quit"; cat "$work/host.log"; exit 1; }
-    sleep 0.05
-done
-[ -s "$work/show/window-ready.txt" ] || { echo "no window"; cat "$work/host.log"; exit 1; }
-read -r _ ex ey ew eh < <(tr -d '\r' <"$work/show/window-ready.txt")
+start_hosted_window "$host" "$bundle" "$work/show" "$work/host.log"
 echo "editor at $ex,$ey, $ew x $eh"
 [ "$ew x $eh" = "800 x 624" ] || { echo "the window is not 800 x 624"; exit 1; }
 sleep 2.5 # the intro splash plays first

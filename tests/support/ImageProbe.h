@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -37,6 +38,43 @@ inline int inkedPixels (const juce::Image& image, juce::Rectangle<int> region, b
 inline int inkedPixels (const juce::Image& image)
 {
     return inkedPixels (image, image.getBounds(), true);
+}
+
+/** The largest difference of the red, green and blue channels. */
+inline int channelGap (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+/** Pixels of the area within `tolerance` of the colour in every channel. */
+inline int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += channelGap (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
+    return n;
+}
+
+/** Mean of the largest channel difference between two pictures over the area. */
+inline double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += channelGap (a.getPixelAt (x, y), b.getPixelAt (x, y));
+    return sum / (double) (area.getWidth() * area.getHeight());
+}
+
+/** Mean of the largest channel difference from one colour over the area. */
+inline double meanGapTo (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += channelGap (image.getPixelAt (x, y), colour);
+    return sum / (double) (area.getWidth() * area.getHeight());
 }
 
 /** The raw premultiplied pixels of both images are equal. */

@@ -32,6 +32,24 @@ public:
             l->mouseDown (e);
     }
 
+    /** The mouse moving over the component with no button held. */
+    void move (juce::Point<float> to)
+    {
+        const auto saved = mods;
+        mods = {};
+        target.mouseMove (event (to));
+        mods = saved;
+    }
+
+    /** The mouse leaving the component, last seen at the point. */
+    void exit (juce::Point<float> at)
+    {
+        const auto saved = mods;
+        mods = {};
+        target.mouseExit (event (at));
+        mods = saved;
+    }
+
     void drag (juce::Point<float> to)
     {
         moved = moved || to != downAt;

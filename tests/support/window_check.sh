@@ -64,3 +64,21 @@ check_screenshot() {
     echo "the screenshot does not show the window ($3)"
     exit 1
 }
+
+# Starts brimlet_hosted_window on the plug-in, showing its window, with the
+# app's pid in `app` (and in the caller's pids array), and waits until the
+# window has painted; sets ex ey ew eh to the editor's place on the screen.
+# Usage: start_hosted_window <brimlet_hosted_window> <plug-in> <folder> <log>
+start_hosted_window() {
+    local host="$1" plugin="$2" folder="$3" log="$4"
+    "$host" "$plugin" "$folder" >"$log" 2>&1 &
+    app=$!
+    pids+=($app)
+    for _ in $(seq 200); do
+        [ -s "$folder/window-ready.txt" ] && break
+        kill -0 "$app" 2>/dev/null || { echo "the host quit"; cat "$log"; exit 1; }
+        sleep 0.05
+    done
+    [ -s "$folder/window-ready.txt" ] || { echo "no window"; cat "$log"; exit 1; }
+    read -r _ ex ey ew eh < <(tr -d '\r' <"$folder/window-ready.txt")
+}

@@ -25,7 +25,7 @@ const char* const stateNames[] = { "rest", "bypassed", "logo" };
 
 juce::File sheetFile (const juce::File& folder, int theme, const char* language)
 {
-    return folder.getChildFile ("gallery-frame-" + juce::String (theme) + "-" + language + ".png");
+    return sheet::windowSheetFile (folder, "gallery-frame", theme, language);
 }
 
 /** The window in one state, as its own picture. */
@@ -66,18 +66,7 @@ juce::Rectangle<int> stateArea (int state, juce::Rectangle<int> inWindow)
 
 int renderFrameSheets (const juce::File& folder)
 {
-    const Fonts::Ref fontsUser;
-    for (const char* language : languages)
-    {
-        ::setenv ("TARVEN_LANG", language, 1);
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            changeTheme (theme);
-            if (! sheet::writePng (sheetFile (folder, theme, language), paintSheet()))
-                return 1;
-        }
-    }
-    return 0;
+    return sheet::renderWindowSheets (folder, "gallery-frame", paintSheet);
 }
 
 int checkFrameSheets (const juce::File& folder)
@@ -93,12 +82,9 @@ int checkFrameSheets (const juce::File& folder)
         {
             const auto file = sheetFile (folder, theme, languages[l]);
             auto& image = images[theme][l];
-            image = juce::ImageFileFormat::loadFrom (file);
-            if (image.getWidth() != windowWidth * states || image.getHeight() != windowHeight)
-            {
-                std::cerr << file.getFullPathName() << ": missing or not " << windowWidth * states << " x " << windowHeight << "\n";
+            image = sheet::load (file, windowWidth * states, windowHeight);
+            if (! image.isValid())
                 return 1;
-            }
             for (int s = 0; s < states; ++s)
                 if (distinctColours (image, stateArea (s, window)) < 300)
                 {

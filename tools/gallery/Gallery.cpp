@@ -2,14 +2,16 @@
 // display; "--check" looks at such a set of pictures.
 //
 //   brimlet_gallery <folder>           writes gallery-theme-<id>.png for ids 0..4
-//                                      gallery-widgets-<id>-<en|fr>.png and
-//                                      gallery-frame-<id>-<en|fr>.png
+//                                      gallery-widgets-<id>-<en|fr>.png,
+//                                      gallery-frame-<id>-<en|fr>.png and
+//                                      gallery-pages-<id>-<en|fr>.png
 //   brimlet_gallery --check <folder>   fails unless all of them exist, are not
 //                                      blank and differ from each other (and
 //                                      each widget's hovered or pressed face
 //                                      from its rest)
 
 #include "FrameSheet.h"
+#include "PanelSheet.h"
 #include "WidgetSheet.h"
 #include "ui/Blur.h"
 #include "ui/EyeMark.h"
@@ -292,7 +294,9 @@ int render (const juce::File& folder)
     }
     if (const int widgets = gallery::renderWidgetSheets (folder); widgets != 0)
         return widgets;
-    return gallery::renderFrameSheets (folder);
+    if (const int frame = gallery::renderFrameSheets (folder); frame != 0)
+        return frame;
+    return gallery::renderPanelSheets (folder);
 }
 
 int distinctColours (const juce::Image& image)
@@ -352,7 +356,8 @@ int check (const juce::File& folder)
     std::cout << (ok ? "gallery ok" : "gallery FAILED") << "\n";
     const int widgets = gallery::checkWidgetSheets (folder);
     const int frame = gallery::checkFrameSheets (folder);
-    return ok && widgets == 0 && frame == 0 ? 0 : 1;
+    const int pages = gallery::checkPanelSheets (folder);
+    return ok && widgets == 0 && frame == 0 && pages == 0 ? 0 : 1;
 }
 } // namespace
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ui/Fonts.h"
 #include "ui/Themes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <set>
 
@@ -27,6 +30,41 @@ inline bool writePng (const juce::File& file, const juce::Image& image)
     }
     std::cout << file.getFullPathName() << "\n";
     return true;
+}
+
+/** The window's picture file of one theme and language: <prefix>-<theme>-<en|fr>.png. */
+inline juce::File windowSheetFile (const juce::File& folder, const char* prefix, int theme, const char* language)
+{
+    return folder.getChildFile (juce::String (prefix) + "-" + juce::String (theme) + "-" + language + ".png");
+}
+
+/** Paints and writes one picture per theme and language, each painted with
+    TARVEN_LANG set and the theme changed to; 1 when a picture cannot be written. */
+inline int renderWindowSheets (const juce::File& folder, const char* prefix, const std::function<juce::Image()>& paint)
+{
+    const pelto::ui::Fonts::Ref fontsUser;
+    for (const char* language : languages)
+    {
+        ::setenv ("TARVEN_LANG", language, 1);
+        for (int theme = 0; theme < pelto::ui::numThemes; ++theme)
+        {
+            pelto::ui::changeTheme (theme);
+            if (! writePng (windowSheetFile (folder, prefix, theme, language), paint()))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+/** The picture in the file, or an invalid image (and a message) when it is
+    missing or not width x height. */
+inline juce::Image load (const juce::File& file, int width, int height)
+{
+    auto image = juce::ImageFileFormat::loadFrom (file);
+    if (image.getWidth() == width && image.getHeight() == height)
+        return image;
+    std::cerr << file.getFullPathName() << ": missing or not " << width << " x " << height << "\n";
+    return {};
 }
 
 /** Colours among every other pixel of every other row of the area. */

@@ -391,12 +391,9 @@ int checkWidgetSheets (const juce::File& folder)
         {
             const auto file = sheetFile (folder, theme, languages[l]);
             auto& image = images[theme][l];
-            image = juce::ImageFileFormat::loadFrom (file);
-            if (image.getWidth() != sheetWidth || image.getHeight() != sheetHeight)
-            {
-                std::cerr << file.getFullPathName() << ": missing or not " << sheetWidth << " x " << sheetHeight << "\n";
+            image = sheet::load (file, sheetWidth, sheetHeight);
+            if (! image.isValid())
                 return 1;
-            }
 
             const int colours = distinctColours (image, image.getBounds());
             if (colours < 500)
