@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -462,6 +463,7 @@ TEST_F (ShellTest, OpeningAndClosingTwoHundredTimesLeaksNothing)
         cycle (i % 2 == 1);
 
     const auto after = mallinfo2().uordblks;
+    std::cout << "heap growth over 200 windows: " << (long long) after - (long long) before << " bytes\n";
     EXPECT_EQ (pelto::ui::Fonts::users(), fontUsers);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktop);
     // One window holds far more than this; 200 leaked ones would be megabytes.

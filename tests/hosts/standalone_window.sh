@@ -1,31 +1,40 @@
 #!/usr/bin/env bash
-# The Standalone starts under a private Xvfb and shows its window; a
-# screenshot (X window dump) is left in the work folder.
-# Usage: standalone_window.sh <Standalone binary> <work dir>
+# The Standalone starts under a private Xvfb and shows its window: the
+# plug-in's window at 800 x 624 (100 %) below the app's own bar. A click on
+# BYPASS with real X input turns the window's bypass overlay on. Screenshots
+# (X window dumps) and the matching parts as PNG are left in the work folder.
+# Usage: standalone_window.sh <Standalone binary> <brimlet_window_shot> <work dir>
 set -euo pipefail
-app="$1"; work="$2"
-mkdir -p "$work/home"
+app="$1"; shot="$2"; work="$3"
+rm -rf "$work"; mkdir -p "$work/home"
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-source "$(dirname "$0")/../support/private_xvfb.sh"
+here="$(dirname "$0")"
+source "$here/../support/private_xvfb.sh"
+source "$here/../support/window_check.sh"
 start_private_xvfb "$work/xvfb.log"
 
 # A private home keeps the app's own settings away from the user's.
+export TARVEN_THEME=0 TARVEN_LANG=en
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$work/app.log" 2>&1 &
 pids+=($!)
 
-for _ in $(seq 100); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Brimlet"' && break
-    sleep 0.1
-done
-xwininfo -root -tree | grep '"Brimlet"' || { echo "no Brimlet window"; cat "$work/app.log"; exit 1; }
+window=$(wait_for_window "Brimlet")
+[ -n "$window" ] || { echo "no Brimlet window"; cat "$work/app.log"; exit 1; }
+echo "window $window, $(window_size "$window") with the app's bar and border"
+sleep 1 # the first paint
+check_screenshot "$shot" "$work" standalone
+read -r fx fy < <(awk '/^frame at/ { print $3, $4 }' "$work/standalone.txt")
+expect_inside "$window" "$fx" "$fy"
 
-window=$(xwininfo -root -tree | grep '"Brimlet"' | head -1 | awk '{ print $1 }')
-size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-echo "window $window, $size"
-xwd -root -silent -out "$work/standalone.xwd"
-echo "screenshot: $work/standalone.xwd"
+# BYPASS lies at (738, 69, 124, 34) in panel units, 0.8 of that on the screen.
+xdotool mousemove $((fx + 800 * 8 / 10)) $((fy + 86 * 8 / 10)) click 1
+sleep 1 # the fade and the blurred picture
+xdotool mousemove $((fx + 400)) $((fy + 600)) # away from the button's hover face
+sleep 0.3
+check_screenshot "$shot" "$work" standalone-bypassed bypassed
 kill -0 "${pids[1]}" || { echo "the app quit"; exit 1; }
+echo "standalone window ok"

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# jalv.gtk3 hosts the built LV2 with its window under a private Xvfb and a
+# private JACK server (dummy backend): the plug-in's window is embedded at
+# 800 x 624 (100 %) and a screenshot shows it; the mouse moved over the
+# header logo with real X input turns the title into the eye. Screenshots are
+# left in the work folder.
+# Usage: lv2_window.sh <LV2 folder holding Brimlet.lv2> <plug-in URI> <brimlet_window_shot> <work dir>
+set -euo pipefail
+lv2dir="$1"; uri="$2"; shot="$3"; work="$4"
+rm -rf "$work"; mkdir -p "$work/home"
+
+pids=()
+cleanup() {
+    pkill -P $$ sleep 2>/dev/null || true
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+here="$(dirname "$0")"
+source "$here/../support/private_xvfb.sh"
+source "$here/../support/window_check.sh"
+start_private_xvfb "$work/xvfb.log"
+
+export JACK_DEFAULT_SERVER="brimlet_lv2_window_$$"
+export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+jack_wait -w -t 10 >/dev/null
+
+export TARVEN_THEME=0 TARVEN_LANG=en HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+# jalv reads commands from stdin and stops at its end: keep it open.
+sleep 120 | LV2_PATH="$lv2dir" jalv.gtk3 -n brimlet "$uri" >"$work/jalv.log" 2>&1 &
+pids+=($!)
+
+window=$(wait_for_window "Brimlet")
+[ -n "$window" ] || { echo "no Brimlet window"; cat "$work/jalv.log"; exit 1; }
+sleep 1 # the plug-in's window is embedded, then paints
+xwininfo -id "$window" -tree >"$work/tree.txt"
+cat "$work/tree.txt"
+# The innermost window is the plug-in's own.
+inner=$(awk '/^ *0x[0-9a-f]+ / { match ($0, /^ */); if (RLENGTH > depth) { depth = RLENGTH; id = $1
+                                   for (i = 2; i <= NF; ++i) if ($i ~ /^[0-9]+x[0-9]+\+/) size = $i } }
+             END { print id, size }' "$work/tree.txt")
+echo "plug-in window: $inner"
+[ "${inner#* }" = "800x624+0+0" ] || { echo "the plug-in's window is not 800 x 624"; exit 1; }
+
+check_screenshot "$shot" "$work" lv2
+read -r fx fy < <(awk '/^frame at/ { print $3, $4 }' "$work/lv2.txt")
+expect_inside "${inner% *}" "$fx" "$fy"
+
+# The logo zone starts at (22, 55) in panel units; the eye's intro plays for
+# about four and a half seconds before it settles.
+xdotool mousemove $((fx + 300)) $((fy + 300)) sleep 0.2 mousemove $((fx + 90)) $((fy + 70))
+sleep 5
+check_screenshot "$shot" "$work" lv2-logo logo
+echo "lv2 window ok"

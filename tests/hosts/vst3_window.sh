@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The built VST3 in JUCE's plug-in hosting under a private Xvfb: its window
+# opens at 800 x 624 (100 %) and a screenshot shows it; a click on BYPASS
+# with real X input reaches the parameter and the overlay; then, in another
+# process, the window is opened and closed 200 times (every other time with
+# a bypass fade running) without a crash or a growing heap.
+# Usage: vst3_window.sh <brimlet_hosted_window> <Brimlet.vst3> <brimlet_window_shot> <work dir>
+set -euo pipefail
+host="$1"; bundle="$2"; shot="$3"; work="$4"
+rm -rf "$work"; mkdir -p "$work/home"
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+here="$(dirname "$0")"
+source "$here/../support/private_xvfb.sh"
+source "$here/../support/window_check.sh"
+start_private_xvfb "$work/xvfb.log"
+
+export TARVEN_THEME=0 TARVEN_LANG=en HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+"$host" "$bundle" "$work/show" >"$work/host.log" 2>&1 &
+app=$!
+pids+=($app)
+
+for _ in $(seq 200); do
+    [ -s "$work/show/window-ready.txt" ] && break
+    kill -0 "$app" 2>/dev/null || { echo "the host quit"; cat "$work/host.log"; exit 1; }
+    sleep 0.05
+done
+[ -s "$work/show/window-ready.txt" ] || { echo "no window"; cat "$work/host.log"; exit 1; }
+read -r _ ex ey ew eh < <(tr -d '\r' <"$work/show/window-ready.txt")
+echo "editor at $ex,$ey, $ew x $eh"
+[ "$ew x $eh" = "800 x 624" ] || { echo "the window is not 800 x 624"; exit 1; }
+
+check_screenshot "$shot" "$work" vst3
+xdotool mousemove $((ex + 800 * 8 / 10)) $((ey + 86 * 8 / 10)) click 1
+for _ in $(seq 100); do grep -qx "bypass on" "$work/host.log" && break; sleep 0.05; done
+grep -qx "bypass on" "$work/host.log" || { echo "the click did not reach the bypass parameter"; cat "$work/host.log"; exit 1; }
+sleep 1
+xdotool mousemove $((ex + 400)) $((ey + 600))
+sleep 0.3
+check_screenshot "$shot" "$work" vst3-bypassed bypassed
+touch "$work/show/quit"
+wait "$app" || { echo "the host failed"; cat "$work/host.log"; exit 1; }
+
+# The display keeps a few kilobytes per window it ever had (host and plug-in
+# side alike): the growth is compared with that of plain windows. One leaked
+# plug-in window would hold tens of kilobytes of components and pictures.
+growth() {
+    "$host" "$bundle" "$work/$1" "$1" 200 >"$work/$1.log" 2>&1 || { echo "$1 cycles failed"; cat "$work/$1.log"; exit 1; }
+    awk '/^cycles 200, heap growth/ { print $5 }' "$work/$1.log"
+}
+plugin_growth=$(growth cycles)
+plain_growth=$(growth plain)
+[ -n "$plugin_growth" ] && [ -n "$plain_growth" ] || { echo "the cycles did not finish"; exit 1; }
+echo "heap growth over 190 windows: $plugin_growth bytes, plain windows $plain_growth bytes"
+extra=$(( (plugin_growth - plain_growth) / 190 ))
+[ "$extra" -lt 4096 ] || { echo "each window leaves $extra bytes more than a plain one"; exit 1; }
+echo "vst3 window ok"
