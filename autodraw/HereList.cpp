@@ -439,6 +439,20 @@ void HereList::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     juce::Component::mouseWheelMove (e, wheel);
 }
 
+juce::String HereList::rangeText (bool french) const
+{
+    if (allMode)
+        return wholeSong.get (french);
+    // Bars counted from 1: the first passage reads bars 1 to 4.
+    return bars.get (french) + juce::String ((int) std::floor (passageStart / 4.0 + 1.0e-9) + 1)
+           + juce::String::fromUTF8 (" → ") + juce::String ((int) std::floor (passageEnd / 4.0 + 1.0e-9));
+}
+
+juce::String HereList::countText (bool french) const
+{
+    return juce::String ((int) rows.size()) + control.get (french) + (rows.size() >= 2 ? "s" : "");
+}
+
 void HereList::paint (juce::Graphics& g)
 {
     const bool french = pelto::Settings::french();
@@ -467,12 +481,8 @@ void HereList::paint (juce::Graphics& g)
     g.setFont (kit::semi (15.52f));
     g.setColour (vx::plateInk2);
     const juce::Rectangle<float> rangeArea { 0.0f, 21.0f, fw, 18.0f };
-    const auto range = allMode ? wholeSong.get (french)
-                               : bars.get (french) + juce::String ((int) std::floor (passageStart / 4.0 + 1.0e-9) + 1)
-                                     + juce::String::fromUTF8 (" → ") + juce::String ((int) std::floor (passageEnd / 4.0 + 1.0e-9));
-    g.drawText (range, rangeArea, juce::Justification::centredLeft, false);
-    g.drawText (juce::String ((int) rows.size()) + control.get (french) + (rows.size() >= 2 ? "s" : ""), rangeArea,
-                juce::Justification::centredRight, false);
+    g.drawText (rangeText (french), rangeArea, juce::Justification::centredLeft, false);
+    g.drawText (countText (french), rangeArea, juce::Justification::centredRight, false);
 
     // The well.
     const float wellH = (float) (std::max (h, 142) - 82);

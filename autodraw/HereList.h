@@ -79,6 +79,10 @@ public:
     };
     Hit hitAt (juce::Point<int> p) const;
 
+    /** The range label ("Bars 5 → 8", "Whole song") and the count label ("2 controls"). */
+    juce::String rangeText (bool french) const;
+    juce::String countText (bool french) const;
+
     /** The row under a point of the viewport, or -1. */
     int rowAt (juce::Point<int> p) const;
 
