@@ -193,6 +193,7 @@ int main (int argc, char** argv)
                     proc.params->state.setProperty ("key_source", random() % 2 == 0 ? "Nobody 1" : "Nobody 2", nullptr);
                     proc.prepareLink();
                     break;
+                case 9: if (random() % 32 == 0) rec.clearAll(); break;
                 default: break;
             }
 
