@@ -98,6 +98,9 @@ public:
 
     static constexpr size_t kMaxUndo = 40;
 
+    /** The latest position a point may have, in beats: a song length no host reaches. */
+    static constexpr double kLongestSong = 1048576.0;
+
     AutoRec (juce::AudioProcessor& processor, std::function<bool (const juce::String&)> laneFilter);
     ~AutoRec() override;
 
@@ -114,7 +117,8 @@ public:
     static bool isStepped (const juce::RangedAudioParameter& param) noexcept;
 
     /** Drops points whose position or value is not a finite number, sorts the
-        rest by position (equal positions keep their order) and clamps values to 0..1. */
+        rest by position (equal positions keep their order), clamps values to
+        0..1 and positions to at most `kLongestSong`. */
     static void tidyPoints (std::vector<Pt>& pts);
 
     /** Play-head estimate in beats between two blocks. */

@@ -14,7 +14,12 @@ void AutoRec::tidyPoints (std::vector<Pt>& pts)
                pts.end());
     std::stable_sort (pts.begin(), pts.end(), [] (const Pt& a, const Pt& b) { return a.pos < b.pos; });
     for (auto& p : pts)
+    {
         p.value = juce::jlimit (0.0f, 1.0f, p.value);
+        // Every view walks the song from its start: a position no host reaches
+        // (a corrupt state's 1e12 beats) would make it walk for minutes.
+        p.pos = std::min (p.pos, kLongestSong);
+    }
 }
 
 AutoRec::Snapshot AutoRec::takeSnapshot() const
