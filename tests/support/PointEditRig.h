@@ -1,0 +1,76 @@
+#pragma once
+
+#include "autodraw/LaneEditor.h"
+#include "support/AutoRecRig.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace testing_support
+{
+/** A timeline editor over a real recorder, sized like the panel (plot 768
+    units wide, so a view of 0..16 beats is 48 units per beat), for driving
+    its edits directly. */
+struct PointEditRig
+{
+    using Pt = AutoRec::Pt;
+
+    explicit PointEditRig (int width = 1000)
+    {
+        editor.setSize (width, 780);
+        editor.clock = rig.clock.reader();
+    }
+
+    int lane (const juce::String& id) const { return rig.lane (id); }
+    int row (const juce::String& id) const { return editor.rowOfLane (lane (id)); }
+
+    /** Gives the lane these points (no undo step) and reloads the editor. */
+    void put (const juce::String& id, const std::vector<Pt>& pts)
+    {
+        rig.rec.setPoints (lane (id), pts, false);
+        editor.refresh (true);
+    }
+
+    std::vector<Pt> points (const juce::String& id) const { return rig.points (id); }
+
+    /** Starts a move of the flagged points, as a press on one of them does. */
+    void beginMove (const juce::String& id, std::vector<uint8_t> flags)
+    {
+        editor.selectLane (lane (id), false);
+        editor.selected = flags;
+        editor.dragPts = editor.lanes[(size_t) row (id)].pts;
+        editor.dragSel = std::move (flags);
+        editor.grabPoint = -1;
+    }
+
+    AutoRecRig rig;
+    tarven::autodraw::LaneEditor editor { rig.rec };
+};
+
+inline std::vector<double> positions (const std::vector<AutoRec::Pt>& pts)
+{
+    std::vector<double> out;
+    for (const auto& p : pts)
+        out.push_back (p.pos);
+    return out;
+}
+
+inline std::vector<float> values (const std::vector<AutoRec::Pt>& pts)
+{
+    std::vector<float> out;
+    for (const auto& p : pts)
+        out.push_back (p.value);
+    return out;
+}
+
+inline bool samePoints (const std::vector<AutoRec::Pt>& a, const std::vector<AutoRec::Pt>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].pos != b[i].pos || a[i].value != b[i].value || a[i].shape != b[i].shape)
+            return false;
+    return true;
+}
+} // namespace testing_support
