@@ -1,7 +1,6 @@
 #pragma once
 
-#include "autodraw/LaneEditor.h"
-#include "support/AutoRecRig.h"
+#include "support/LaneEditorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +8,14 @@
 
 namespace testing_support
 {
-/** A timeline editor over a real recorder, sized like the panel (plot 768
-    units wide, so a view of 0..16 beats is 48 units per beat), for driving
-    its edits directly. */
-struct PointEditRig
+/** The editor rig for driving point edits directly, lanes named by their
+    parameter. At the default width the plot is 768 units wide, so a view of
+    0..16 beats is 48 units per beat. */
+struct PointEditRig : LaneEditorRig
 {
     using Pt = AutoRec::Pt;
 
-    explicit PointEditRig (int width = 1000)
-    {
-        editor.setSize (width, 780);
-        editor.clock = rig.clock.reader();
-    }
+    explicit PointEditRig (int width = 1000) { editor.setSize (width, 780); }
 
     int lane (const juce::String& id) const { return rig.lane (id); }
     int row (const juce::String& id) const { return editor.rowOfLane (lane (id)); }
@@ -43,9 +38,6 @@ struct PointEditRig
         editor.dragSel = std::move (flags);
         editor.grabPoint = -1;
     }
-
-    AutoRecRig rig;
-    tarven::autodraw::LaneEditor editor { rig.rec };
 };
 
 inline std::vector<double> positions (const std::vector<AutoRec::Pt>& pts)
