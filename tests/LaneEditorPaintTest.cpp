@@ -2,6 +2,7 @@
 // languages: the range text, the ruler at three zooms, a dense row, the
 // empty state, the readout bubble at the plot's edges, notices and the title.
 
+#include "support/ImageProbe.h"
 #include "support/LaneEditorRig.h"
 #include "support/ThemeReset.h"
 
@@ -17,23 +18,14 @@
 
 using tarven::autodraw::LaneEditor;
 using testing_support::LaneEditorRig;
+using testing_support::pixelsNear;
 namespace vx = pelto::ui::vx;
 
 namespace
 {
 int gap (juce::Colour a, juce::Colour b)
 {
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += gap (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
+    return testing_support::channelGap (a, b);
 }
 
 /** The largest gap between the area's pixels and one colour. */
