@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using tarven::autodraw::LaneEditor;
 using testing_support::LaneEditorRig;
@@ -213,3 +215,51 @@ TEST_P (LaneEditorPaint, ANoticeShowsInTheHintLineForThreeAndAHalfSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, LaneEditorPaint, ::testing::Range (0, pelto::ui::numThemes));
+
+TEST (ArrowText, ATooLongLineEndsInAnEllipsisInsideItsArea)
+{
+    const pelto::ui::LookAndFeel look;
+    const auto line = [] (const juce::String& text, float width) {
+        return testing_support::paintedImage (400, 40, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colours::white);
+            tarven::autodraw::drawArrowText (g, text, { 10.0f, 0.0f, width, 34.0f }, pelto::ui::kit::semi (15.52f));
+        });
+    };
+    const auto text = "Bars 1" + arrow + "4   " + juce::String::fromUTF8 ("·") + "   mouse 250000000001.1+";
+    const auto wide = line (text, 380.0f);
+    const auto cut = line (text, 120.0f);
+
+    EXPECT_EQ (testing_support::inkedPixels (cut, { 130, 0, 270, 40 }, true), 0);
+    EXPECT_GT (testing_support::inkedPixels (cut, { 112, 0, 18, 40 }, true), 2) << "the ellipsis at the end";
+    EXPECT_GT (testing_support::inkedPixels (wide, { 130, 0, 270, 40 }, true), 100);
+
+    // The round face draws its missing-glyph box for the arrow: the line must not.
+    const auto roundArrow = testing_support::paintedImage (400, 40, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.setFont (pelto::ui::kit::semi (15.52f));
+        g.drawText (arrow.trim(), juce::Rectangle<float> (10.0f, 0.0f, 380.0f, 34.0f), juce::Justification::centredLeft, false);
+    });
+    const auto arrowOnly = line (arrow.trim(), 380.0f);
+    EXPECT_GT (testing_support::inkedPixels (arrowOnly), 10);
+    EXPECT_FALSE (testing_support::samePixels (arrowOnly, roundArrow));
+}
+
+TEST_P (LaneEditorPaint, BarLinesNeverLieCloserThanTwoUnits)
+{
+    // The widest view: 4096 beats in 768 units puts bars 0.75 units apart.
+    r.fill (1, { { 0.0, 0.0f, 0.0f }, { 4096.0, 0.0f, 0.0f } });
+    r.rig.rec.ppq = 5000.0;
+    ed.viewStart = 0.0;
+    ed.viewEnd = 4096.0;
+    const auto image = render();
+    const int y = juce::roundToInt (ed.yOf (0, 0.4f)); // clear of the value guides and the curve
+    std::map<juce::uint32, int> counts; // the plot's face is the row's commonest colour
+    for (int x = 200; x < 960; ++x)
+        ++counts[image.getPixelAt (x, y).getARGB()];
+    const auto face = std::max_element (counts.begin(), counts.end(), [] (auto& a, auto& b) { return a.second < b.second; })->first;
+    int lined = 0;
+    for (int x = 200; x < 960; ++x)
+        lined += gap (image.getPixelAt (x, y), juce::Colour (face)) > 1 ? 1 : 0;
+    EXPECT_GT (lined, 100);
+    EXPECT_LT (lined, 760 / 2 + 20);
+}
