@@ -130,6 +130,72 @@ public:
     /** The row that shows the lane, or -1. */
     int rowOfLane (int lane) const noexcept;
 
+    // -----------------------------------------------------------------------
+    // Point edits, whole operations and the clipboards they share.
+
+    /** The copied value, one per process (see `copied`). */
+    struct CopiedValue
+    {
+        bool has = false;
+        int lane = -1;        // the recorder lane it was copied from
+        float value = 0.0f;   // normalised
+        juce::String text;    // the source control's display text of it
+    };
+
+    /** The value copied in any editor of this process. */
+    static CopiedValue& copied();
+    /** The points copied in any editor of this process, with their absolute positions. */
+    static std::vector<AutoRec::Pt>& clip();
+
+    /** The beat, snapped to the grid when the grid beat lies within 8 units on screen. */
+    double softSnap (double beat) const;
+    /** The value at a height in the row's value area. */
+    float valOf (int row, float y) const;
+    /** The value brought onto the steps of the lane's control. */
+    float onSteps (int lane, float value) const;
+    /** The row's point lying within 1e-9 beats of the position, or -1. */
+    int pointAt (int row, double pos) const;
+
+    // Gesture edits: they change the row's own copy and hand it to the
+    // recorder without an undo step (the gesture took one when it began).
+    void applyMove (int row, double dt, float dv);
+    void paintAt (int row, float x, float y);
+    void eraseAt (int row, float x);
+
+    // Whole edits: each is one undo step and reloads the lanes.
+    void addPoint (int row, double beat, float value);
+    void setShape (int lane, int point, AutoRec::Shape shape);
+    /** Marks the points between two kept ones that the line needs within the tolerance; shaped passages keep their ends. */
+    static void rdp (const std::vector<AutoRec::Pt>& points, size_t first, size_t last, float tolerance, std::vector<char>& keep);
+    void deletePoints (int lane, std::vector<int> indices);
+    void copyValue (int row, int point);
+    float copiedFor (int lane) const;
+    void setValue (int lane, int point, float value);
+    void typeValue (int lane, int point);
+    void copySel();
+    double selEnd() const;
+    void paste (double beat);
+
+    /** What the point-value box shows: its texts in the language of the moment. */
+    struct ValueBox
+    {
+        juce::String title, message, text, ok, cancel;
+    };
+    using ValueBoxDone = std::function<void (int result, const juce::String& typed)>;
+
+    /** Opens the point-value box without blocking; `done` gets the button's
+        result (1 OK, 0 Cancel) and the typed text once it closes. Empty: the
+        editor's own alert window. Tests put their own answer here. */
+    std::function<void (const ValueBox&, ValueBoxDone)> openValueBox;
+
+private:
+    void showValueBox (const ValueBox& box, ValueBoxDone done);
+    /** The end of every gesture edit: the row holds the new list, the recorder gets a copy. */
+    void storeLocal (int row, std::vector<AutoRec::Pt> pts);
+
+public:
+    // -----------------------------------------------------------------------
+
     AutoRec& rec;
     std::vector<AutoRec::LaneData> lanes;
     std::vector<AutoRec::Pt> dragPts;

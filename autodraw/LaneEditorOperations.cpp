@@ -5,8 +5,6 @@
 
 namespace tarven::autodraw
 {
-void LaneEditor::simplify() {}
-void LaneEditor::deleteSelection() {}
 void LaneEditor::gridMenu() {}
 void LaneEditor::shapeMenu() {}
 void LaneEditor::addLaneMenu() {}
