@@ -417,8 +417,10 @@ TEST_F (ShellTest, TwoWindowsFollowAnOutsideThemeChangeOnce)
     EXPECT_EQ (look2.changes, 1);
     EXPECT_EQ (first.lookAndFeel.findColour (juce::PopupMenu::backgroundColourId), pelto::ui::vx::card);
 
-    // A second write within the same second is seen too.
-    juce::Thread::sleep (3);
+    // A second write within the same second is seen too. The kernel stamps
+    // files from its coarse clock, which moves every few milliseconds: wait
+    // for it to move, as any two writes a person makes are that far apart.
+    juce::Thread::sleep (30);
     writeTheme (1);
     second->themeWatch.timerCallback();
     first.themeWatch.timerCallback();
