@@ -4,6 +4,7 @@
 
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
+#include "core/vox/Quiet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,11 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     // The echo starts at its own time rather than gliding there from the last one.
     echo.setTime (raw[P::dlyTime], tempo.load(), sr);
     echo.delay = echo.targetDelay;
+
+    effectsPosition = 0;
+    lastLoud = 0;
+    restHold = echo.left.length() + 1;
+    restingNow = false;
 
     setLatencySamples (0);
 }
@@ -354,19 +360,17 @@ void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
     for (int j = 0; j < count; ++j)
         send[j] = safeSend (0.5f * (dryL[j] + dryR[j]));
 
-    runReverbs (count);
-    echo.process (send, work.getWritePointer (0), work.getWritePointer (1), count);
-    runSpace (count);
+    runEffects (count);
     mixAndBypass (buffer, start, count);
     measureChunk (buffer, start, count);
     reportSound (blockPeakOut);
 }
 
-PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
+PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) noexcept
 {
-    const float* const send = work.getReadPointer (4);
-    float* const sumL = work.getWritePointer (0);
-    float* const sumR = work.getWritePointer (1);
+    const float* const send = work.getReadPointer (4) + offset;
+    float* const sumL = work.getWritePointer (0) + offset;
+    float* const sumR = work.getWritePointer (1) + offset;
     float* const mainL = scratch.getWritePointer (mainLeft);
     float* const mainR = scratch.getWritePointer (mainRight);
     float* const level = scratch.getWritePointer (mainLevel);
@@ -385,6 +389,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
         level[j] = revMixGain.next();
         mainL[j] = mainR[j] = 0.0f;
     }
+    int lastLoudTail = std::max (pelto::vox::lastAbove (mainL, mainRuns), pelto::vox::lastAbove (mainR, mainRuns));
 
     // The layers, sent in proportion to the main level.
     std::fill (sumL, sumL + count, 0.0f);
@@ -398,6 +403,8 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
             const float layerLevel = gain.next();
             float l, r;
             layer[k].process (send[j], l, r);
+            if (std::abs (l) > pelto::vox::kRestLevel || std::abs (r) > pelto::vox::kRestLevel)
+                lastLoudTail = std::max (lastLoudTail, j);
             const float layerSend = std::min (level[j] / 0.31f, 1.5f);
             sumL[j] += l * layerLevel * layerSend;
             sumR[j] += r * layerLevel * layerSend;
@@ -432,6 +439,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
         combine ([clear = clearNow] (float g) { return ((g - 1.0f) * 0.6f * clear + 1.0f) * 1.3f; });
     else
         combine ([] (float g) { return g; });
+    return lastLoudTail;
 }
 
 PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept

@@ -5,6 +5,7 @@
 
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
+#include "core/vox/Quiet.h"
 
 #include <algorithm>
 
@@ -25,23 +26,28 @@ void BrimletProcessor::setSpaceLevelTarget() noexcept
     spaceGain.setTarget (pelto::vox::fastDbToGain (db) / 0.78f);
 }
 
-PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runSpace (int count) noexcept
+bool BrimletProcessor::spaceStandsStill() const noexcept
 {
-    float* const left = work.getWritePointer (2);
-    float* const right = work.getWritePointer (3);
+    return ! spaceOnNow && ! spaceGain.ramping() && ! (spaceGain.current > 0.0f);
+}
+
+PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noexcept
+{
+    float* const left = work.getWritePointer (2) + offset;
+    float* const right = work.getWritePointer (3) + offset;
 
     // Off and faded out: the chain stands still and its tail resumes when it comes back.
-    if (! spaceOnNow && ! spaceGain.ramping() && ! (spaceGain.current > 0.0f))
+    if (spaceStandsStill())
     {
         std::fill (left, left + count, 0.0f);
         std::fill (right, right + count, 0.0f);
-        return;
+        return -1;
     }
 
     // The filters on copies, so their states stay in registers while the
     // channels are written.
     auto hp0 = spaceHp[0], hp1 = spaceHp[1], peak = spacePeak;
-    const float* const send = work.getReadPointer (4);
+    const float* const send = work.getReadPointer (4) + offset;
     for (int j = 0; j < count; ++j)
     {
         const float y = peak.process (hp1.process (hp0.process (send[j])));
@@ -50,6 +56,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runSpace (int count) noexcept
     spaceHp[0] = hp0;
     spaceHp[1] = hp1;
     spacePeak = peak;
+    const int lastLoudTail = std::max (pelto::vox::lastAbove (left, count), pelto::vox::lastAbove (right, count));
 
     float* const gains = scratch.getWritePointer (duckGains);
     for (int j = 0; j < count; ++j)
@@ -89,4 +96,5 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runSpace (int count) noexcept
     eq[0] = eqLeft;
     eq[1] = eqRight;
     spaceGain = gain;
+    return lastLoudTail;
 }

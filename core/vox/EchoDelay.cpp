@@ -92,6 +92,8 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
     constexpr int kPiece = 64;
     alignas (16) float gains[kPiece];
 
+    int lastLoud = -1;
+
     // The filters and the level on copies, so their states stay in registers
     // while the lines are written.
     auto hl = hpL, ll = lpL, hr = hpR, lr = lpR;
@@ -128,6 +130,9 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             left.write (ll.process (hl.process (feedback * tapR + x[j] * leftShare)));
             right.write (lr.process (hr.process (feedback * tapL + x[j] * rightShare)));
 
+            if (std::abs (tapL) > kRestLevel || std::abs (tapR) > kRestLevel)
+                lastLoud = start + j;
+
             const float g = gains[j] * v * 3.0f;
             outLeft[start + j] += tapL * g;
             outRight[start + j] += tapR * g;
@@ -139,5 +144,22 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
     lpR = lr;
     level = levelNow;
     level.skip (count - audible);
+    lastLoudTap = lastLoud;
+}
+
+bool EchoDelay::gliding() const noexcept
+{
+    if (targetDelay + (delay - targetDelay) * glide != delay)
+        return true;
+    if (width > 0.0f || widthNow > 1.0e-6)
+        return width + (widthNow - width) * glide != widthNow;
+    return widthNow != 0.0;
+}
+
+void EchoDelay::rest (const float* levels, int count) noexcept
+{
+    const int audible = level.audibleCount (count);
+    duck.listen (levels, audible);
+    level.skip (count);
 }
 } // namespace pelto::vox

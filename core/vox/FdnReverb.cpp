@@ -322,4 +322,13 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right
     advanceModulators();
     planReads();
 }
+
+PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
+{
+    if (! prepared || count <= 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        advanceModulators();
+    planReads();
+}
 } // namespace pelto::vox
