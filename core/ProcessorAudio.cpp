@@ -52,11 +52,13 @@ inline float safeSend (float x) noexcept
     return x < -kLoudest ? -kLoudest : (x > kLoudest ? kLoudest : x);
 }
 
-/** A meter reading kept finite, so that an infinite input cannot stick the
-    meters, which only decay from what they last showed. */
-inline float meterLevel (float magnitude) noexcept
+/** Meter readings of four samples, kept finite, so that an infinite input
+    cannot stick the meters, which only decay from what they last showed. */
+inline pelto::vox::lanes::Float4 meterLevels (pelto::vox::lanes::Float4 v) noexcept
 {
-    return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? kLoudest : 0.0f);
+    using namespace pelto::vox::lanes;
+    const Float4 magnitude = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+    return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float4 {} + kLoudest : Float4 {});
 }
 
 inline bool usableNumber (double v) noexcept
@@ -501,16 +503,36 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
 
     // Columns of the song position across the scope window, a bar by default.
     const double beatsPerSample = tempo.load() / 60.0 / sampleRate;
-    for (int j = 0; j < count; ++j)
-    {
+    const auto columnAt = [&] (int j) {
         const double q = blockPpq + (start + j) * beatsPerSample;
         const double u = (q - barPhase) / window;
-        int column = 0;
-        if (std::abs (u) < 1.0e15)
+        if (! (std::abs (u) < 1.0e15))
+            return 0;
+        auto whole = (double) (int64_t) u;
+        whole -= whole > u ? 1.0 : 0.0;
+        return std::clamp ((int) ((u - whole) * kScopeColumns), 0, kScopeColumns - 1);
+    };
+
+    // The column moves on a few times a chunk at most: found by halving where
+    // the chunk spans less than half the window (so it cannot come back to a
+    // column it left), and the levels between two moves gathered four
+    // samples at a time.
+    const bool halving = count * beatsPerSample < 0.5 * window;
+    for (int j = 0; j < count;)
+    {
+        const int column = columnAt (j);
+        int end = j + 1;
+        if (halving && columnAt (count - 1) == column)
+            end = count;
+        else if (halving)
         {
-            auto whole = (double) (int64_t) u;
-            whole -= whole > u ? 1.0 : 0.0;
-            column = std::clamp ((int) ((u - whole) * kScopeColumns), 0, kScopeColumns - 1);
+            int low = j, high = count - 1;   // column at low is `column`, at high it is not
+            while (high - low > 1)
+            {
+                const int mid = low + (high - low) / 2;
+                (columnAt (mid) == column ? low : high) = mid;
+            }
+            end = high;
         }
 
         if (column != scopeColumn)
@@ -521,11 +543,27 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
             scopeColumn = column;
         }
 
-        const float inL = meterLevel (std::abs (dryL[j])), inR = meterLevel (std::abs (dryR[j]));
-        const float oL = meterLevel (std::abs (outL[j])), oR = meterLevel (std::abs (outR[j]));
-        scopeAccIn = std::max (scopeAccIn, inL + inR);
-        blockPeakIn = std::max ({ blockPeakIn, inL, inR });
-        scopeAccOut = std::max (scopeAccOut, oL + oR);
-        blockPeakOut = std::max ({ blockPeakOut, oL, oR });
+        using namespace pelto::vox::lanes;
+        Float4 sumIn {}, sumOut {}, peakIn {}, peakOut {};
+        const auto level = meterLevels;
+        const auto larger = [] (Float4 a, Float4 b) { return a > b ? a : b; };
+        for (int i = j; i < end; i += 4)
+        {
+            const int n = std::min (4, end - i);
+            const Float4 inL = level (loadFirst (dryL + i, n)), inR = level (loadFirst (dryR + i, n));
+            const Float4 oL = level (loadFirst (outL + i, n)), oR = level (loadFirst (outR + i, n));
+            sumIn = larger (sumIn, inL + inR);
+            sumOut = larger (sumOut, oL + oR);
+            peakIn = larger (peakIn, larger (inL, inR));
+            peakOut = larger (peakOut, larger (oL, oR));
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            scopeAccIn = std::max (scopeAccIn, sumIn[k]);
+            scopeAccOut = std::max (scopeAccOut, sumOut[k]);
+            blockPeakIn = std::max (blockPeakIn, peakIn[k]);
+            blockPeakOut = std::max (blockPeakOut, peakOut[k]);
+        }
+        j = end;
     }
 }

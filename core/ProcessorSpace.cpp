@@ -63,38 +63,37 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
         gains[j] = std::abs (send[j]);
     spaceDuck.process (gains, gains, count);
 
-    // Mid and side: width 1 keeps the image, 0 makes it mono, 1.5 widens it.
-    auto lp0 = spaceLp[0], lp1 = spaceLp[1], lp2 = spaceLp[2], lp3 = spaceLp[3];
+    // The low-passes on both sides at once, then mid and side: width 1 keeps
+    // the image, 0 makes it mono, 1.5 widens it.
+    for (int j = 0; j < count; ++j)
+    {
+        left[j] *= gains[j];
+        right[j] *= gains[j];
+    }
+    pelto::vox::Biquad::processPair (&spaceLp[0], &spaceLp[2], 2, left, right, count);
     const float width = spaceWidthNow;
     for (int j = 0; j < count; ++j)
     {
-        const float l = lp1.process (lp0.process (gains[j] * left[j]));
-        const float r = lp3.process (lp2.process (gains[j] * right[j]));
+        const float l = left[j], r = right[j];
         const float mid = 0.5f * (l + r);
         const float side = 0.5f * (l - r) * width;
         left[j] = mid + side;
         right[j] = mid - side;
     }
-    spaceLp[0] = lp0;
-    spaceLp[1] = lp1;
-    spaceLp[2] = lp2;
-    spaceLp[3] = lp3;
 
     sat[0].process (left, count);
     sat[1].process (right, count);
     pelto::vox::MultiBand::processPair (mb[0], left, mb[1], right, count);
     leveller.process (left, right, count);
 
-    auto eqLeft = eq[0], eqRight = eq[1];
+    pelto::vox::CalEq::processPair (eq[0], eq[1], left, right, count);
     auto gain = spaceGain;
     for (int j = 0; j < count; ++j)
     {
         const float v = gain.next();
-        left[j] = v * eqLeft.process (left[j]);
-        right[j] = v * eqRight.process (right[j]);
+        left[j] *= v;
+        right[j] *= v;
     }
-    eq[0] = eqLeft;
-    eq[1] = eqRight;
     spaceGain = gain;
     return lastLoudTail;
 }

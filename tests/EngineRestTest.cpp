@@ -119,7 +119,9 @@ const Scenario kScenarios[] = {
           s.play (voice (2.0, 1));
           s.play (quiet (24.0));
           if (s.rig.proc.restsInSilence)
+          {
               EXPECT_TRUE (s.restingAfterLast) << "the tails have died away";
+          }
           // 24 s is not a whole number of blocks: the voice comes back a
           // little way into one.
           s.play (voice (1.5, 2));
@@ -131,7 +133,9 @@ const Scenario kScenarios[] = {
           s.play (voice (2.0, 3));
           s.play (quiet (24.0, 3.0e-8f));
           if (s.rig.proc.restsInSilence)
+          {
               EXPECT_TRUE (s.restingAfterLast);
+          }
           s.play (voice (1.0, 4));
           s.play (quiet (0.5, 3.0e-8f));
       } },
@@ -143,7 +147,9 @@ const Scenario kScenarios[] = {
           s.rig.set ("dly_on", 0.0f);
           s.play (quiet (24.0));
           if (s.rig.proc.restsInSilence)
+          {
               EXPECT_TRUE (s.restingAfterLast);
+          }
           s.rig.set ("dly_on", 1.0f);
           s.play (quiet (2.0));
       } },

@@ -20,6 +20,11 @@ public:
         return y;
     }
 
+    /** Runs a chain of `sections` sections over the left block and another
+        over the right block side by side, as two lanes of one vector: the
+        same as each chain on its own, section after section, sample by sample. */
+    static void processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept;
+
     /** Clears the two states; the coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0f; }
 

@@ -158,16 +158,13 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
 
 inline void FdnReverb::advanceModulators() noexcept
 {
-    for (int h = 0; h < kLines; h += 4)
-    {
-        Float4 c, s, cs, ss;
-        load (c, modCos + h);
-        load (s, modSin + h);
-        load (cs, modCosStep + h);
-        load (ss, modSinStep + h);
-        store (modCos + h, c * cs - s * ss);
-        store (modSin + h, s * cs + c * ss);
-    }
+    Float8 c, s, cs, ss;
+    load (c, modCos);
+    load (s, modSin);
+    load (cs, modCosStep);
+    load (ss, modSinStep);
+    store (modCos, c * cs - s * ss);
+    store (modSin, s * cs + c * ss);
 
     if (++modCounter >= kRenormalisePeriod)
     {
@@ -188,30 +185,27 @@ inline void FdnReverb::planReads() noexcept
     // four points start one before that.
     constexpr auto shortest = (float) (kStage + 2);
     const auto longest = (float) (lineLength - 2);
-    for (int h = 0; h < kLines; h += 4)
-    {
-        Float4 lengths, s;
-        Int4 rows;
-        load (lengths, lineLengths + h);
-        load (s, modSin + h);
-        load (rows, lineRows + h);
+    Float8 lengths, s;
+    Int8 rows;
+    load (lengths, lineLengths);
+    load (s, modSin);
+    load (rows, lineRows);
 
-        // Kept inside the buffer and behind the staged samples whatever the
-        // setting; a NaN lands on the shortest distance.
-        Float4 distance = lengths + modDepthSamples * s;
-        distance = distance > shortest ? distance : shortest;
-        distance = distance < longest ? distance : longest;
-        const Int4 whole = __builtin_convertvector (distance, Int4);
-        const Float4 t = 1.0f - (distance - __builtin_convertvector (whole, Float4));
-        store (readStart + h, rows + ((lineWrite - whole - 2) & lineMask));
+    // Kept inside the buffer and behind the staged samples whatever the
+    // setting; a NaN lands on the shortest distance.
+    Float8 distance = lengths + modDepthSamples * s;
+    distance = distance > shortest ? distance : shortest;
+    distance = distance < longest ? distance : longest;
+    const Int8 whole = __builtin_convertvector (distance, Int8);
+    const Float8 t = 1.0f - (distance - __builtin_convertvector (whole, Float8));
+    store (readStart, rows + ((lineWrite - whole - 2) & lineMask));
 
-        // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
-        const Float4 t2 = t * t;
-        store (weight0 + h, t * (-0.5f + t * (1.0f - 0.5f * t)));
-        store (weight1 + h, 1.0f + t2 * (-2.5f + 1.5f * t));
-        store (weight2 + h, t * (0.5f + t * (2.0f - 1.5f * t)));
-        store (weight3 + h, t2 * (-0.5f + 0.5f * t));
-    }
+    // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
+    const Float8 t2 = t * t;
+    store (weight0, t * (-0.5f + t * (1.0f - 0.5f * t)));
+    store (weight1, 1.0f + t2 * (-2.5f + 1.5f * t));
+    store (weight2, t * (0.5f + t * (2.0f - 1.5f * t)));
+    store (weight3, t2 * (-0.5f + 0.5f * t));
 }
 
 inline void FdnReverb::flushStaged() noexcept
@@ -270,54 +264,51 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right
     const float* const leftTaps = soft ? kSoftLeft : kPlainLeft;
     const float* const rightTaps = soft ? kSoftRight : kPlainRight;
 
-    // Four lines at a time: read each line's four points in one go, turn them
-    // into one vector per point, interpolate and filter.
-    Float4 o[2];
-    for (int h = 0; h < 2; ++h)
+    // Read each line's four points in one go, four lines at a time, and turn
+    // them into one vector of eight lines per point; then interpolate and
+    // filter all eight at once.
+    Float8 p[4];
     {
-        Float4 quads[4], p[4];
-        for (int k = 0; k < 4; ++k)
-            load (quads[k], lines + readStart[4 * h + k]);
-        transpose (quads, p);
-
-        Float4 w0, w1, w2, w3, dampOld, lowOld;
-        load (w0, weight0 + 4 * h);
-        load (w1, weight1 + 4 * h);
-        load (w2, weight2 + 4 * h);
-        load (w3, weight3 + 4 * h);
-        load (dampOld, dampStates + 4 * h);
-        load (lowOld, lowStates + 4 * h);
-
-        const Float4 value = (w0 * p[0] + w1 * p[1]) + (w2 * p[2] + w3 * p[3]);
-        const Float4 damp = dampInput * value + dampingCoefficient * dampOld;
-        o[h] = outFromDamp * damp - outFromLow * lowOld;
-        store (lowStates + 4 * h, lowInput * damp + lowCoefficient * lowOld);
-        store (dampStates + 4 * h, damp);
+        Float4 quads[2][4], points[2][4];
+        for (int k = 0; k < kLines; ++k)
+            load (quads[k / 4][k % 4], lines + readStart[k]);
+        transpose (quads[0], points[0]);
+        transpose (quads[1], points[1]);
+        for (int m = 0; m < 4; ++m)
+            join (p[m], points[0][m], points[1][m]);
     }
+
+    Float8 w0, w1, w2, w3, dampOld, lowOld;
+    load (w0, weight0);
+    load (w1, weight1);
+    load (w2, weight2);
+    load (w3, weight3);
+    load (dampOld, dampStates);
+    load (lowOld, lowStates);
+
+    const Float8 value = (w0 * p[0] + w1 * p[1]) + (w2 * p[2] + w3 * p[3]);
+    const Float8 damp = dampInput * value + dampingCoefficient * dampOld;
+    const Float8 o = outFromDamp * damp - outFromLow * lowOld;
+    store (lowStates, lowInput * damp + lowCoefficient * lowOld);
+    store (dampStates, damp);
 
     // Householder feedback I - (2/8) 1 1^T, with the diffused input fed in
     // alternating sign. All reads above come before these writes.
-    const float mean = 0.25f * sumOf (o[0] + o[1]);
+    const float mean = 0.25f * sumOf (o);
     const float feed = 0.5f * a;
-    const Float4 alternate { -feed, feed, -feed, feed };
-    float* const stageRow = staged[lineWrite & (kStage - 1)];
-    for (int h = 0; h < 2; ++h)
-    {
-        Float4 g;
-        load (g, gains + 4 * h);
-        store (stageRow + 4 * h, (o[h] - mean) * g + alternate);
-    }
+    const Float8 alternate { -feed, feed, -feed, feed, -feed, feed, -feed, feed };
+    Float8 g;
+    load (g, gains);
+    store (staged[lineWrite & (kStage - 1)], (o - mean) * g + alternate);
     if ((lineWrite & (kStage - 1)) == kStage - 1)
         flushStaged();
     lineWrite = (lineWrite + 1) & lineMask;
 
-    Float4 l0, l1, r0, r1;
-    load (l0, leftTaps);
-    load (l1, leftTaps + 4);
-    load (r0, rightTaps);
-    load (r1, rightTaps + 4);
-    left = sumOf (l0 * o[0] + l1 * o[1]);
-    right = sumOf (r0 * o[0] + r1 * o[1]);
+    Float8 leftTap, rightTap;
+    load (leftTap, leftTaps);
+    load (rightTap, rightTaps);
+    left = sumOf (leftTap * o);
+    right = sumOf (rightTap * o);
 
     advanceModulators();
     planReads();
