@@ -110,8 +110,13 @@ struct Contenders
         setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
 
         inProcess = std::make_unique<BrimletProcessor>();
+        // BRIMLET_BENCH_LV2 names another bundle of ours, such as a copy
+        // kept while the build goes on.
+        if (const char* bundle = std::getenv ("BRIMLET_BENCH_LV2"))
+            ours = loadLv2 (loader, bundle, quiet);
 #ifdef BRIMLET_LV2_BUNDLE
-        ours = loadLv2 (loader, BRIMLET_LV2_BUNDLE, quiet);
+        else
+            ours = loadLv2 (loader, BRIMLET_LV2_BUNDLE, quiet);
 #endif
         peer = loadLv2 (loader, kPeerBundle, quiet);
     }

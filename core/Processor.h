@@ -120,7 +120,8 @@ private:
     int64_t restHold = 1;
     bool restingNow = false;
 
-    /** Per sample of a chunk: the main reverb's output pair and its level, and duck gains. */
+    /** Per sample of a chunk: the main reverb's output pair and its level,
+        duck gains, and one layer's output pair. */
     juce::AudioBuffer<float> scratch;
     enum ScratchChannel
     {
@@ -128,6 +129,8 @@ private:
         mainRight,
         mainLevel,
         duckGains,
+        layerLeft,
+        layerRight,
         scratchChannels
     };
 

@@ -377,20 +377,17 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     float* const mainR = scratch.getWritePointer (mainRight);
     float* const level = scratch.getWritePointer (mainLevel);
     float* const gains = scratch.getWritePointer (duckGains);
+    float* const layerL = scratch.getWritePointer (layerLeft);
+    float* const layerR = scratch.getWritePointer (layerRight);
 
     // The main reverb runs while its level is audible, each reverb a whole
     // chunk at a time; after its fade out it stands still.
     const int mainRuns = revMixGain.audibleCount (count);
-    for (int j = 0; j < mainRuns; ++j)
-    {
+    reverb.processBlock (send, mainL, mainR, mainRuns);
+    std::fill (mainL + mainRuns, mainL + count, 0.0f);
+    std::fill (mainR + mainRuns, mainR + count, 0.0f);
+    for (int j = 0; j < count; ++j)
         level[j] = revMixGain.next();
-        reverb.process (send[j], mainL[j], mainR[j]);
-    }
-    for (int j = mainRuns; j < count; ++j)
-    {
-        level[j] = revMixGain.next();
-        mainL[j] = mainR[j] = 0.0f;
-    }
     int lastLoudTail = std::max (pelto::vox::lastAbove (mainL, mainRuns), pelto::vox::lastAbove (mainR, mainRuns));
 
     // The layers, sent in proportion to the main level.
@@ -400,16 +397,14 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     {
         auto& gain = layerGain[k];
         const int runs = gain.audibleCount (count);
+        layer[k].processBlock (send, layerL, layerR, runs);
+        lastLoudTail = std::max ({ lastLoudTail, pelto::vox::lastAbove (layerL, runs), pelto::vox::lastAbove (layerR, runs) });
         for (int j = 0; j < runs; ++j)
         {
             const float layerLevel = gain.next();
-            float l, r;
-            layer[k].process (send[j], l, r);
-            if (std::abs (l) > pelto::vox::kRestLevel || std::abs (r) > pelto::vox::kRestLevel)
-                lastLoudTail = std::max (lastLoudTail, j);
             const float layerSend = std::min (level[j] / 0.31f, 1.5f);
-            sumL[j] += l * layerLevel * layerSend;
-            sumR[j] += r * layerLevel * layerSend;
+            sumL[j] += layerL[j] * layerLevel * layerSend;
+            sumR[j] += layerR[j] * layerLevel * layerSend;
         }
         gain.skip (count - runs);
     }

@@ -48,11 +48,10 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
     // channels are written.
     auto hp0 = spaceHp[0], hp1 = spaceHp[1], peak = spacePeak;
     const float* const send = work.getReadPointer (4) + offset;
+    float* const filtered = scratch.getWritePointer (layerLeft);
     for (int j = 0; j < count; ++j)
-    {
-        const float y = peak.process (hp1.process (hp0.process (send[j])));
-        space.process (y, left[j], right[j]);
-    }
+        filtered[j] = peak.process (hp1.process (hp0.process (send[j])));
+    space.processBlock (filtered, left, right, count);
     spaceHp[0] = hp0;
     spaceHp[1] = hp1;
     spacePeak = peak;

@@ -156,6 +156,60 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     planReads();
 }
 
+namespace
+{
+/** The modulators' phase one sample on; renormalised every 4,096 samples so
+    rounding cannot make them grow or shrink. */
+[[gnu::always_inline]] inline void advance (Float8& c, Float8& s, const Float8& cs, const Float8& ss, int32_t& counter) noexcept
+{
+    const Float8 nc = c * cs - s * ss;
+    s = s * cs + c * ss;
+    c = nc;
+
+    if (++counter >= kRenormalisePeriod)
+    {
+        counter = 0;
+        for (int j = 0; j < FdnReverb::kLines; ++j)
+        {
+            const float norm = std::sqrt (c[j] * c[j] + s[j] * s[j]);
+            c[j] /= norm;
+            s[j] /= norm;
+        }
+    }
+}
+
+/** Where the next sample reads each line, and the four Catmull-Rom weights. */
+struct ReadPlan
+{
+    Int8 starts;
+    Float8 w0, w1, w2, w3;
+};
+
+[[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, float depth,
+                                             int32_t write, int32_t mask, float shortest, float longest) noexcept
+{
+    // Read position = write index - distance; with distance = n + frac it lies
+    // between write - n - 1 and write - n, at t = 1 - frac from the first. The
+    // four points start one before that.
+
+    // Kept inside the buffer and behind the staged samples whatever the
+    // setting; a NaN lands on the shortest distance.
+    Float8 distance = lengths + depth * s;
+    distance = distance > shortest ? distance : shortest;
+    distance = distance < longest ? distance : longest;
+    const Int8 whole = __builtin_convertvector (distance, Int8);
+    const Float8 t = 1.0f - (distance - __builtin_convertvector (whole, Float8));
+
+    // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
+    const Float8 t2 = t * t;
+    return { rows + ((write - whole - 2) & mask),
+             t * (-0.5f + t * (1.0f - 0.5f * t)),
+             1.0f + t2 * (-2.5f + 1.5f * t),
+             t * (0.5f + t * (2.0f - 1.5f * t)),
+             t2 * (-0.5f + 0.5f * t) };
+}
+} // namespace
+
 inline void FdnReverb::advanceModulators() noexcept
 {
     Float8 c, s, cs, ss;
@@ -163,49 +217,24 @@ inline void FdnReverb::advanceModulators() noexcept
     load (s, modSin);
     load (cs, modCosStep);
     load (ss, modSinStep);
-    store (modCos, c * cs - s * ss);
-    store (modSin, s * cs + c * ss);
-
-    if (++modCounter >= kRenormalisePeriod)
-    {
-        modCounter = 0;
-        for (int j = 0; j < kLines; ++j)
-        {
-            const float norm = std::sqrt (modCos[j] * modCos[j] + modSin[j] * modSin[j]);
-            modCos[j] /= norm;
-            modSin[j] /= norm;
-        }
-    }
+    advance (c, s, cs, ss, modCounter);
+    store (modCos, c);
+    store (modSin, s);
 }
 
 inline void FdnReverb::planReads() noexcept
 {
-    // Read position = write index - distance; with distance = n + frac it lies
-    // between write - n - 1 and write - n, at t = 1 - frac from the first. The
-    // four points start one before that.
-    constexpr auto shortest = (float) (kStage + 2);
-    const auto longest = (float) (lineLength - 2);
     Float8 lengths, s;
     Int8 rows;
     load (lengths, lineLengths);
     load (s, modSin);
     load (rows, lineRows);
-
-    // Kept inside the buffer and behind the staged samples whatever the
-    // setting; a NaN lands on the shortest distance.
-    Float8 distance = lengths + modDepthSamples * s;
-    distance = distance > shortest ? distance : shortest;
-    distance = distance < longest ? distance : longest;
-    const Int8 whole = __builtin_convertvector (distance, Int8);
-    const Float8 t = 1.0f - (distance - __builtin_convertvector (whole, Float8));
-    store (readStart, rows + ((lineWrite - whole - 2) & lineMask));
-
-    // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
-    const Float8 t2 = t * t;
-    store (weight0, t * (-0.5f + t * (1.0f - 0.5f * t)));
-    store (weight1, 1.0f + t2 * (-2.5f + 1.5f * t));
-    store (weight2, t * (0.5f + t * (2.0f - 1.5f * t)));
-    store (weight3, t2 * (-0.5f + 0.5f * t));
+    const auto p = plan (lengths, s, rows, modDepthSamples, lineWrite, lineMask, (float) (kStage + 2), (float) (lineLength - 2));
+    store (readStart, p.starts);
+    store (weight0, p.w0);
+    store (weight1, p.w1);
+    store (weight2, p.w2);
+    store (weight3, p.w3);
 }
 
 inline void FdnReverb::flushStaged() noexcept
@@ -231,87 +260,125 @@ inline void FdnReverb::flushStaged() noexcept
         }
 }
 
-PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right) noexcept
+void FdnReverb::process (float x, float& left, float& right) noexcept
+{
+    processBlock (&x, &left, &right, 1);
+}
+
+PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* left, float* right, int count) noexcept
 {
     if (! prepared)
     {
-        left = right = 0.0f;
+        std::fill_n (left, count, 0.0f);
+        std::fill_n (right, count, 0.0f);
         return;
     }
 
-    float y = inputHighPass.process (x);
-    y = soft ? shelf.process (lowPass.process (y)) : lowPass.process (steepHighPass.process (y));
-
-    preDelayLine.write (y);
-    float a = preDelayLine.back (preDelaySamples);
-
-    // Schroeder all-passes in series.
+    // The whole state in locals for the block, so it stays in registers.
+    auto highPass = inputHighPass, steep = steepHighPass, low = lowPass, shelving = shelf;
+    const bool isSoft = soft;
+    float* const lines = lineStore.data();
     float* const diffusion = diffuserStore.data();
     Int4 delays;
     load (delays, diffuserLengths);
-    const Int4 readAt = (((diffuserWrite - delays) & diffuserMask) << 2) + Int4 { 0, 1, 2, 3 };
-    float* const diffusionAt = diffusion + kDiffusers * diffuserWrite;
-    for (int k = 0; k < kDiffusers; ++k)
-    {
-        const float d = diffusion[readAt[k]];
-        const float v = a + kDiffusion * d;
-        diffusionAt[k] = v;
-        a = d - kDiffusion * v;
-    }
-    diffuserWrite = (diffuserWrite + 1) & diffuserMask;
+    int32_t diffuserAt = diffuserWrite;
+    constexpr auto shortest = (float) (kStage + 2);
+    const auto longest = (float) (lineLength - 2);
 
-    float* const lines = lineStore.data();
-    const float* const leftTaps = soft ? kSoftLeft : kPlainLeft;
-    const float* const rightTaps = soft ? kSoftRight : kPlainRight;
-
-    // Read each line's four points in one go, four lines at a time, and turn
-    // them into one vector of eight lines per point; then interpolate and
-    // filter all eight at once.
-    Float8 p[4];
-    {
-        Float4 quads[2][4], points[2][4];
-        for (int k = 0; k < kLines; ++k)
-            load (quads[k / 4][k % 4], lines + readStart[k]);
-        transpose (quads[0], points[0]);
-        transpose (quads[1], points[1]);
-        for (int m = 0; m < 4; ++m)
-            join (p[m], points[0][m], points[1][m]);
-    }
-
-    Float8 w0, w1, w2, w3, dampOld, lowOld;
-    load (w0, weight0);
-    load (w1, weight1);
-    load (w2, weight2);
-    load (w3, weight3);
+    Float8 leftTap, rightTap, g, lengths, dampOld, lowOld, c, s, cs, ss;
+    Int8 rows;
+    load (leftTap, isSoft ? kSoftLeft : kPlainLeft);
+    load (rightTap, isSoft ? kSoftRight : kPlainRight);
+    load (g, gains);
+    load (lengths, lineLengths);
+    load (rows, lineRows);
     load (dampOld, dampStates);
     load (lowOld, lowStates);
+    load (c, modCos);
+    load (s, modSin);
+    load (cs, modCosStep);
+    load (ss, modSinStep);
+    int32_t counter = modCounter;
 
-    const Float8 value = (w0 * p[0] + w1 * p[1]) + (w2 * p[2] + w3 * p[3]);
-    const Float8 damp = dampInput * value + dampingCoefficient * dampOld;
-    const Float8 o = outFromDamp * damp - outFromLow * lowOld;
-    store (lowStates, lowInput * damp + lowCoefficient * lowOld);
-    store (dampStates, damp);
+    ReadPlan next;
+    load (next.starts, readStart);
+    load (next.w0, weight0);
+    load (next.w1, weight1);
+    load (next.w2, weight2);
+    load (next.w3, weight3);
 
-    // Householder feedback I - (2/8) 1 1^T, with the diffused input fed in
-    // alternating sign. All reads above come before these writes.
-    const float mean = 0.25f * sumOf (o);
-    const float feed = 0.5f * a;
-    const Float8 alternate { -feed, feed, -feed, feed, -feed, feed, -feed, feed };
-    Float8 g;
-    load (g, gains);
-    store (staged[lineWrite & (kStage - 1)], (o - mean) * g + alternate);
-    if ((lineWrite & (kStage - 1)) == kStage - 1)
-        flushStaged();
-    lineWrite = (lineWrite + 1) & lineMask;
+    for (int j = 0; j < count; ++j)
+    {
+        float y = highPass.process (input[j]);
+        y = isSoft ? shelving.process (low.process (y)) : low.process (steep.process (y));
 
-    Float8 leftTap, rightTap;
-    load (leftTap, leftTaps);
-    load (rightTap, rightTaps);
-    left = sumOf (leftTap * o);
-    right = sumOf (rightTap * o);
+        preDelayLine.write (y);
+        float a = preDelayLine.back (preDelaySamples);
 
-    advanceModulators();
-    planReads();
+        // Schroeder all-passes in series.
+        const Int4 readAt = (((diffuserAt - delays) & diffuserMask) << 2) + Int4 { 0, 1, 2, 3 };
+        float* const diffusionAt = diffusion + kDiffusers * diffuserAt;
+        for (int k = 0; k < kDiffusers; ++k)
+        {
+            const float d = diffusion[readAt[k]];
+            const float v = a + kDiffusion * d;
+            diffusionAt[k] = v;
+            a = d - kDiffusion * v;
+        }
+        diffuserAt = (diffuserAt + 1) & diffuserMask;
+
+        // Read each line's four points in one go, four lines at a time, and
+        // turn them into one vector of eight lines per point; then
+        // interpolate and filter all eight at once.
+        Float8 p[4];
+        {
+            Float4 quads[2][4], points[2][4];
+            for (int k = 0; k < kLines; ++k)
+                load (quads[k / 4][k % 4], lines + next.starts[k]);
+            transpose (quads[0], points[0]);
+            transpose (quads[1], points[1]);
+            for (int m = 0; m < 4; ++m)
+                join (p[m], points[0][m], points[1][m]);
+        }
+
+        const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
+        const Float8 damp = dampInput * value + dampingCoefficient * dampOld;
+        const Float8 o = outFromDamp * damp - outFromLow * lowOld;
+        lowOld = lowInput * damp + lowCoefficient * lowOld;
+        dampOld = damp;
+
+        // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
+        // in alternating sign. All reads above come before these writes.
+        const float mean = 0.25f * sumOf (o);
+        const float feed = 0.5f * a;
+        const Float8 alternate { -feed, feed, -feed, feed, -feed, feed, -feed, feed };
+        store (staged[lineWrite & (kStage - 1)], (o - mean) * g + alternate);
+        if ((lineWrite & (kStage - 1)) == kStage - 1)
+            flushStaged();
+        lineWrite = (lineWrite + 1) & lineMask;
+
+        left[j] = sumOf (leftTap * o);
+        right[j] = sumOf (rightTap * o);
+
+        advance (c, s, cs, ss, counter);
+        next = plan (lengths, s, rows, modDepthSamples, lineWrite, lineMask, shortest, longest);
+    }
+
+    inputHighPass = highPass;
+    steepHighPass = steep;
+    lowPass = low;
+    shelf = shelving;
+    diffuserWrite = diffuserAt;
+    store (dampStates, dampOld);
+    store (lowStates, lowOld);
+    store (modCos, c);
+    store (modSin, s);
+    modCounter = counter;
+    store (readStart, next.starts);
+    store (weight0, next.w0);
+    store (weight1, next.w1);
+    store (weight2, next.w2);
+    store (weight3, next.w3);
 }
 
 PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
