@@ -22,7 +22,7 @@ inline int lastAbove (const float* x, int count, float level = kRestLevel) noexc
         const int begin = end > 16 ? end - 16 : 0;
         float largest = 0.0f;
         for (int i = begin; i < end; ++i)
-            largest = std::fmax (largest, std::abs (x[i]));
+            largest = std::abs (x[i]) > largest ? std::abs (x[i]) : largest;
         if (largest > level)
             for (int i = end - 1; i >= begin; --i)
                 if (std::abs (x[i]) > level)
@@ -39,7 +39,7 @@ inline int firstAbove (const float* x, int count, float level = kRestLevel) noex
         const int end = begin + 16 < count ? begin + 16 : count;
         float largest = 0.0f;
         for (int i = begin; i < end; ++i)
-            largest = std::fmax (largest, std::abs (x[i]));
+            largest = std::abs (x[i]) > largest ? std::abs (x[i]) : largest;
         if (largest > level)
             for (int i = begin; i < end; ++i)
                 if (std::abs (x[i]) > level)
