@@ -230,7 +230,7 @@ void countUnderCallgrind (Contenders& contenders)
     const auto settle = silence (kSettleSeconds);
 
     for (const int block : kCountedBlocks)
-        for (auto& r : prepareRunners (contenders, false, block))
+        for (auto& r : prepareRunners (contenders, true, block))
         {
             const auto counted = [&] (const juce::AudioBuffer<float>& input, const char* kind) {
                 CALLGRIND_START_INSTRUMENTATION;
@@ -352,10 +352,11 @@ const bench::Register engine ("engine", [] {
 
     printTable (timed, "ns", "%8.1f");
     printTable (counted, "instructions", "%8.0f");
-    if (const auto small = counted.find ({ kOursName, 32 }), large = counted.find ({ kOursName, 512 });
-        small != counted.end() && large != counted.end() && small->second.speech > 0.0)
-        std::printf ("engine: Brimlet's per-block share at block 32: %.3f\n",
-                     (small->second.speech - large->second.speech) / small->second.speech);
+    for (const char* name : { kOursName, kInProcessName })
+        if (const auto small = counted.find ({ name, 32 }), large = counted.find ({ name, 512 });
+            small != counted.end() && large != counted.end() && small->second.speech > 0.0)
+            std::printf ("engine: %s, per-block share at block 32: %.3f\n", name,
+                         (small->second.speech - large->second.speech) / small->second.speech);
 
     for (const auto& [key, f] : timed)
         results.push_back ({ key.first + " block " + std::to_string (key.second), f.speech, 0.0, "stereo frame" });
