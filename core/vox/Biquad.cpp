@@ -66,6 +66,25 @@ void Biquad::setHighShelf (double sampleRate, double frequency, double k, double
            (a + 1.0) - (a - 1.0) * c - twoRootAAlpha);
 }
 
+Biquad::Pair::Pair (const Biquad& l, const Biquad& r) noexcept
+    : b0 { l.b0, r.b0, 0.0f, 0.0f },
+      b1 { l.b1, r.b1, 0.0f, 0.0f },
+      b2 { l.b2, r.b2, 0.0f, 0.0f },
+      a1 { l.a1, r.a1, 0.0f, 0.0f },
+      a2 { l.a2, r.a2, 0.0f, 0.0f },
+      s1 { l.s1, r.s1, 0.0f, 0.0f },
+      s2 { l.s2, r.s2, 0.0f, 0.0f }
+{
+}
+
+void Biquad::Pair::save (Biquad& left, Biquad& right) const noexcept
+{
+    left.s1 = s1[0];
+    left.s2 = s2[0];
+    right.s1 = s1[1];
+    right.s2 = s2[1];
+}
+
 PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept
 {
     using namespace lanes;
@@ -78,40 +97,20 @@ PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightC
     }
 
     // Lane 0 the left chain, lane 1 the right; the other two carry zeros.
-    Float4 b0[kMost], b1[kMost], b2[kMost], a1[kMost], a2[kMost], s1[kMost], s2[kMost];
+    Pair pairs[kMost];
     for (int k = 0; k < sections; ++k)
-    {
-        const Biquad& l = leftChain[k];
-        const Biquad& r = rightChain[k];
-        b0[k] = Float4 { l.b0, r.b0, 0.0f, 0.0f };
-        b1[k] = Float4 { l.b1, r.b1, 0.0f, 0.0f };
-        b2[k] = Float4 { l.b2, r.b2, 0.0f, 0.0f };
-        a1[k] = Float4 { l.a1, r.a1, 0.0f, 0.0f };
-        a2[k] = Float4 { l.a2, r.a2, 0.0f, 0.0f };
-        s1[k] = Float4 { l.s1, r.s1, 0.0f, 0.0f };
-        s2[k] = Float4 { l.s2, r.s2, 0.0f, 0.0f };
-    }
+        pairs[k] = Pair (leftChain[k], rightChain[k]);
 
     for (int j = 0; j < count; ++j)
     {
         Float4 x { left[j], right[j], 0.0f, 0.0f };
         for (int k = 0; k < sections; ++k)
-        {
-            const Float4 y = b0[k] * x + s1[k];
-            s1[k] = b1[k] * x - a1[k] * y + s2[k];
-            s2[k] = b2[k] * x - a2[k] * y;
-            x = y;
-        }
+            x = pairs[k].process (x);
         left[j] = x[0];
         right[j] = x[1];
     }
 
     for (int k = 0; k < sections; ++k)
-    {
-        leftChain[k].s1 = s1[k][0];
-        leftChain[k].s2 = s2[k][0];
-        rightChain[k].s1 = s1[k][1];
-        rightChain[k].s2 = s2[k][1];
-    }
+        pairs[k].save (leftChain[k], rightChain[k]);
 }
 } // namespace pelto::vox

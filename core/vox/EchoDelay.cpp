@@ -105,7 +105,7 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
 
     // The filters and the level on copies, so their states stay in registers
     // while the lines are written.
-    auto hl = hpL, ll = lpL, hr = hpR, lr = lpR;
+    Biquad::Pair highPasses (hpL, hpR), lowPasses (lpL, lpR);
     auto levelNow = level;
 
     for (int start = 0; start < audible; start += kPiece)
@@ -156,8 +156,11 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
 
             const float tapL = readAt (left, atL);
             const float tapR = readAt (right, atR);
-            left.write (ll.process (hl.process (feedback * tapR + x[j] * leftShare)));
-            right.write (lr.process (hr.process (feedback * tapL + x[j] * rightShare)));
+            // Both lines' filters at once, as two lanes.
+            const lanes::Float4 fed { feedback * tapR + x[j] * leftShare, feedback * tapL + x[j] * rightShare, 0.0f, 0.0f };
+            const lanes::Float4 written = lowPasses.process (highPasses.process (fed));
+            left.write (written[0]);
+            right.write (written[1]);
 
             if (std::abs (tapL) > kRestLevel || std::abs (tapR) > kRestLevel)
                 lastLoud = start + j;
@@ -167,10 +170,8 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             outRight[start + j] += tapR * g;
         }
     }
-    hpL = hl;
-    lpL = ll;
-    hpR = hr;
-    lpR = lr;
+    highPasses.save (hpL, hpR);
+    lowPasses.save (lpL, lpR);
     level = levelNow;
     level.skip (count - audible);
     lastLoudTap = lastLoud;
