@@ -3,6 +3,7 @@
 #include "core/vox/Lanes.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace pelto::vox
 {
@@ -85,9 +86,35 @@ void Biquad::Pair::save (Biquad& left, Biquad& right) const noexcept
     right.s2 = s2[1];
 }
 
+namespace
+{
+/** The chains of pairs over the blocks, the section count known to the
+    compiler so the states stay in registers. */
+template <size_t Sections>
+[[gnu::always_inline]] inline void runPairs (Biquad::Pair* pairs, float* left, float* right, int count) noexcept
+{
+    using lanes::Float4;
+    Biquad::Pair p[Sections];
+    for (size_t k = 0; k < Sections; ++k)
+        p[k] = pairs[k];
+
+    for (int j = 0; j < count; ++j)
+    {
+        Float4 x { left[j], right[j], 0.0f, 0.0f };
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Sections; ++k)
+            x = p[k].process (x);
+        left[j] = x[0];
+        right[j] = x[1];
+    }
+
+    for (size_t k = 0; k < Sections; ++k)
+        pairs[k] = p[k];
+}
+} // namespace
+
 PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept
 {
-    using namespace lanes;
     constexpr int kMost = 8;
     if (sections > kMost)
     {
@@ -101,13 +128,22 @@ PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightC
     for (int k = 0; k < sections; ++k)
         pairs[k] = Pair (leftChain[k], rightChain[k]);
 
-    for (int j = 0; j < count; ++j)
+    switch (sections)
     {
-        Float4 x { left[j], right[j], 0.0f, 0.0f };
-        for (int k = 0; k < sections; ++k)
-            x = pairs[k].process (x);
-        left[j] = x[0];
-        right[j] = x[1];
+        case 1: runPairs<1> (pairs, left, right, count); break;
+        case 2: runPairs<2> (pairs, left, right, count); break;
+        case 4: runPairs<4> (pairs, left, right, count); break;
+        case 8: runPairs<8> (pairs, left, right, count); break;
+        default:
+            for (int j = 0; j < count; ++j)
+            {
+                lanes::Float4 x { left[j], right[j], 0.0f, 0.0f };
+                for (int k = 0; k < sections; ++k)
+                    x = pairs[k].process (x);
+                left[j] = x[0];
+                right[j] = x[1];
+            }
+            break;
     }
 
     for (int k = 0; k < sections; ++k)
