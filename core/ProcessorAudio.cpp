@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -386,8 +387,7 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     reverb.processBlock (send, mainL, mainR, mainRuns);
     std::fill (mainL + mainRuns, mainL + count, 0.0f);
     std::fill (mainR + mainRuns, mainR + count, 0.0f);
-    for (int j = 0; j < count; ++j)
-        level[j] = revMixGain.next();
+    revMixGain.fill (level, count);
     int lastLoudTail = std::max (pelto::vox::lastAbove (mainL, mainRuns), pelto::vox::lastAbove (mainR, mainRuns));
 
     // The layers, sent in proportion to the main level.
@@ -399,13 +399,20 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
         const int runs = gain.audibleCount (count);
         layer[k].processBlock (send, layerL, layerR, runs);
         lastLoudTail = std::max ({ lastLoudTail, pelto::vox::lastAbove (layerL, runs), pelto::vox::lastAbove (layerR, runs) });
-        for (int j = 0; j < runs; ++j)
-        {
-            const float layerLevel = gain.next();
-            const float layerSend = std::min (level[j] / 0.31f, 1.5f);
-            sumL[j] += layerL[j] * layerLevel * layerSend;
-            sumR[j] += layerR[j] * layerLevel * layerSend;
-        }
+        const auto accumulate = [&] (auto layerLevelAt) {
+            for (int j = 0; j < runs; ++j)
+            {
+                const float layerLevel = layerLevelAt();
+                const float layerSend = std::min (level[j] / 0.31f, 1.5f);
+                sumL[j] += layerL[j] * layerLevel * layerSend;
+                sumR[j] += layerR[j] * layerLevel * layerSend;
+            }
+        };
+        // Settled, the level is one number for the chunk and the loop runs as vectors.
+        if (gain.ramping())
+            accumulate ([&gain] { return gain.next(); });
+        else
+            accumulate ([v = gain.target] { return v; });
         gain.skip (count - runs);
     }
 
@@ -450,14 +457,20 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<floa
     const float* const spaceL = work.getReadPointer (2);
     const float* const spaceR = work.getReadPointer (3);
 
-    // The dry voice at unity plus the effects, times the output gain.
-    for (int j = 0; j < count; ++j)
-    {
-        const float mx = mixGain.next();
-        const float og = outGain.next();
-        outL[j] = og * (mx * (effectsL[j] + spaceL[j]) + dryL[j]);
-        outR[j] = og * (mx * (effectsR[j] + spaceR[j]) + dryR[j]);
-    }
+    // The dry voice at unity plus the effects, times the output gain; with
+    // both gains settled, one pair of numbers for the chunk.
+    const auto mix = [&] (auto gainsAt) {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto [mx, og] = gainsAt();
+            outL[j] = og * (mx * (effectsL[j] + spaceL[j]) + dryL[j]);
+            outR[j] = og * (mx * (effectsR[j] + spaceR[j]) + dryR[j]);
+        }
+    };
+    if (mixGain.ramping() || outGain.ramping())
+        mix ([this] { const float mx = mixGain.next(); return std::pair { mx, outGain.next() }; });
+    else
+        mix ([gains = std::pair { mixGain.target, outGain.target }] { return gains; });
 
     bypassGain.setTarget (bypassOnNow ? 1.0f : 0.0f);
     if (! bypassGain.ramping() && bypassGain.current < 1.0e-4f)

@@ -86,13 +86,25 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
     leveller.process (left, right, count);
 
     pelto::vox::CalEq::processPair (eq[0], eq[1], left, right, count);
-    auto gain = spaceGain;
-    for (int j = 0; j < count; ++j)
+    if (spaceGain.ramping())
     {
-        const float v = gain.next();
-        left[j] *= v;
-        right[j] *= v;
+        auto gain = spaceGain;
+        for (int j = 0; j < count; ++j)
+        {
+            const float v = gain.next();
+            left[j] *= v;
+            right[j] *= v;
+        }
+        spaceGain = gain;
     }
-    spaceGain = gain;
+    else
+    {
+        const float v = spaceGain.target;
+        for (int j = 0; j < count; ++j)
+        {
+            left[j] *= v;
+            right[j] *= v;
+        }
+    }
     return lastLoudTail;
 }
