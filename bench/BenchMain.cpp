@@ -5,10 +5,15 @@
 #include "Bench.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main (int argc, char** argv)
 {
+    // No display: with DISPLAY empty JUCE would try ":0", which may be another
+    // program's server that can go away while the bench runs.
+    setenv ("DISPLAY", ":headless", 1);
+
     const char* filter = argc > 1 ? argv[1] : nullptr;
     std::printf ("%-44s %14s %14s\n", "case", "ns/unit", "cycles/unit");
     for (const auto& [group, run] : bench::registry())

@@ -1,8 +1,16 @@
-// The whole processor at its default setting on a minute of 48 kHz stereo
-// voice-like input: in-process, and through JUCE's LV2 hosting next to a peer
-// hall reverb (Dragonfly Hall Reverb) run the same way, for a like-for-like
-// ratio. Rendered in 512-sample blocks with a playing transport at 120 bpm;
-// times are the rendering thread's processor time.
+// The whole processor at its default setting on 48 kHz stereo voice-like
+// input: in-process, and through JUCE's LV2 hosting next to a peer hall reverb
+// (Dragonfly Hall Reverb) run the same way, for a like-for-like ratio.
+// Rendered with a playing transport at 120 bpm, at blocks of 64 and 512, on
+// speech and on silence after the tails have died away.
+//
+// Two kinds of figure:
+// - time: the rendering thread's processor time, median of several runs,
+//   every contender taking its turn in each run so all share the machine's load;
+// - instructions per frame, where valgrind is installed: the bench runs itself
+//   again under callgrind with collection switched on around each counted
+//   render only, and reads the counts back. Stable from run to run, unlike
+//   time on a shared machine.
 
 #include "Bench.h"
 
@@ -11,22 +19,38 @@
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/PluginLoader.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+ #include <valgrind/callgrind.h>
+ #define BRIMLET_BENCH_CALLGRIND 1
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace
 {
 constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-constexpr int kSeconds = 60;
-constexpr int kRuns = 7;
+constexpr int kTimedSeconds = 20;
+constexpr int kCountedSeconds = 4;
+constexpr int kSettleSeconds = 16;   // longer than the longest tail takes to fall below -120 dBFS
+constexpr int kRuns = 5;
+constexpr int kTimedBlocks[] = { 64, 512 };
+constexpr int kCountedBlocks[] = { 32, 64, 512 };
 constexpr const char* kPeerBundle = "/usr/lib/lv2/DragonflyHallReverb.lv2";
+constexpr const char* kPeerName = "Dragonfly Hall through LV2";
+constexpr const char* kOursName = "Brimlet through LV2";
+constexpr const char* kInProcessName = "Brimlet in process";
+constexpr const char* kCountingVariable = "BRIMLET_BENCH_COUNTING";
 
-juce::AudioBuffer<float> voiceInput()
+juce::AudioBuffer<float> voiceInput (int seconds)
 {
-    const int length = (int) kRate * kSeconds;
+    const int length = (int) kRate * seconds;
     const auto left = testing_support::voiceLike (kRate, length, 101);
     const auto right = testing_support::voiceLike (kRate, length, 202);
     juce::AudioBuffer<float> input (2, length);
@@ -35,14 +59,12 @@ juce::AudioBuffer<float> voiceInput()
     return input;
 }
 
-/** One processor rendering the input, prepared once. */
-struct Contender
+juce::AudioBuffer<float> silence (int seconds)
 {
-    std::string name;
-    juce::AudioProcessor* processor;
-    std::unique_ptr<brimlet_tools::OfflineRenderer> renderer;
-    std::vector<double> ns, cycles;
-};
+    juce::AudioBuffer<float> input (2, (int) kRate * seconds);
+    input.clear();
+    return input;
+}
 
 double threadCpuNs()
 {
@@ -53,123 +75,291 @@ double threadCpuNs()
 
 double median (std::vector<double> v)
 {
+    if (v.empty())
+        return 0.0;
     std::sort (v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-/** Renders the input through every contender in turn, run after run, so that
-    they share whatever else the machine is doing; the time is the thread's
-    processor time, median of the runs, per stereo frame. */
-std::vector<bench::Result> race (std::vector<Contender>& contenders, const juce::AudioBuffer<float>& input)
-{
-    const auto frames = (double) input.getNumSamples();
-    for (auto& c : contenders)
-        c.renderer->render (input);   // warm caches and lazily prepared state
-
-    for (int run = 0; run < kRuns; ++run)
-        for (auto& c : contenders)
-        {
-            const auto t0 = threadCpuNs();
-            const auto c0 = __rdtsc();
-            c.renderer->render (input);
-            const auto c1 = __rdtsc();
-            c.ns.push_back ((threadCpuNs() - t0) / frames);
-            c.cycles.push_back ((double) (c1 - c0) / frames);
-        }
-
-    std::vector<bench::Result> results;
-    for (auto& c : contenders)
-    {
-        c.processor->releaseResources();
-        results.push_back ({ c.name, median (c.ns), median (c.cycles), "stereo frame" });
-    }
-    return results;
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadLv2 (brimlet_tools::PluginLoader& loader, const char* bundle)
+std::unique_ptr<juce::AudioPluginInstance> loadLv2 (brimlet_tools::PluginLoader& loader, const char* bundle, bool quiet)
 {
     juce::String error;
-    auto instance = loader.load (bundle, kRate, kBlock, error);
-    if (instance != nullptr)
-        std::printf ("engine: loaded %s: %s\n", bundle, instance->getName().toRawUTF8());
-    if (instance == nullptr)
-        std::printf ("engine: cannot load %s: %s\n", bundle, error.toRawUTF8());
+    auto instance = loader.load (bundle, kRate, 512, error);
+    if (! quiet)
+    {
+        if (instance != nullptr)
+            std::printf ("engine: loaded %s: %s\n", bundle, instance->getName().toRawUTF8());
+        else
+            std::printf ("engine: cannot load %s: %s\n", bundle, error.toRawUTF8());
+    }
     return instance;
 }
 
-void printSpeed (const bench::Result& r)
+/** The processors under test, with a scratch home for the time they live: an
+    installed copy of ours in ~/.lv2 would be found before the built one, and
+    no per-user file is touched. */
+struct Contenders
 {
-    if (r.nsPerUnit > 0.0)
-        std::printf ("engine: %-40s real-time factor %7.1f, %8.1f ns per stereo frame\n", r.name.c_str(),
-                     1.0e9 / kRate / r.nsPerUnit, r.nsPerUnit);
+    explicit Contenders (bool quiet)
+        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_bench_home", ""))
+    {
+        (void) home.createDirectory();
+        oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        oldConfig = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
+
+        inProcess = std::make_unique<BrimletProcessor>();
+        // BRIMLET_BENCH_LV2 names another bundle of ours, such as a copy
+        // kept while the build goes on.
+        if (const char* bundle = std::getenv ("BRIMLET_BENCH_LV2"))
+            ours = loadLv2 (loader, bundle, quiet);
+#ifdef BRIMLET_LV2_BUNDLE
+        else
+            ours = loadLv2 (loader, BRIMLET_LV2_BUNDLE, quiet);
+#endif
+        peer = loadLv2 (loader, kPeerBundle, quiet);
+    }
+
+    ~Contenders()
+    {
+        for (auto* p : all())
+            p->releaseResources();
+        inProcess.reset();
+        ours.reset();
+        peer.reset();
+        setenv ("HOME", oldHome.toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", oldConfig.toRawUTF8(), 1);
+        (void) home.deleteRecursively();
+    }
+
+    std::vector<std::pair<std::string, juce::AudioProcessor*>> named (bool withInProcess)
+    {
+        std::vector<std::pair<std::string, juce::AudioProcessor*>> list;
+        if (peer != nullptr)
+            list.emplace_back (kPeerName, peer.get());
+        if (ours != nullptr)
+            list.emplace_back (kOursName, ours.get());
+        if (withInProcess)
+            list.emplace_back (kInProcessName, inProcess.get());
+        return list;
+    }
+
+    std::vector<juce::AudioProcessor*> all()
+    {
+        std::vector<juce::AudioProcessor*> list;
+        for (auto& [name, p] : named (true))
+            list.push_back (p);
+        return list;
+    }
+
+    juce::File home;
+    juce::String oldHome, oldConfig;
+    brimlet_tools::PluginLoader loader;
+    std::unique_ptr<BrimletProcessor> inProcess;
+    std::unique_ptr<juce::AudioPluginInstance> ours, peer;
+};
+
+/** One processor prepared for one block size. */
+struct Runner
+{
+    std::string name;
+    std::unique_ptr<brimlet_tools::OfflineRenderer> renderer;
+    std::vector<double> speechNs, silenceNs;
+};
+
+std::vector<Runner> prepareRunners (Contenders& contenders, bool withInProcess, int block)
+{
+    std::vector<Runner> runners;
+    for (auto& [name, processor] : contenders.named (withInProcess))
+    {
+        auto renderer = std::make_unique<brimlet_tools::OfflineRenderer> (*processor, kRate, block);
+        if (renderer->prepare())
+            runners.push_back ({ name, std::move (renderer), {}, {} });
+        else
+            std::printf ("engine: %s refuses stereo in and out\n", name.c_str());
+    }
+    return runners;
+}
+
+/** Figures of one contender at one block size; 0 where not measured. */
+struct Figures
+{
+    double speech = 0.0, silence = 0.0;
+};
+using Table = std::map<std::pair<std::string, int>, Figures>;
+
+/** Renders speech, then silence, through every contender in turn, run after
+    run; the figure is the median per stereo frame. The first render of each
+    kind warms caches, and the first of silence lets every tail die away. */
+Table timeAll (Contenders& contenders)
+{
+    const auto speech = voiceInput (kTimedSeconds);
+    const auto quiet = silence (kTimedSeconds);
+    const auto frames = (double) speech.getNumSamples();
+
+    Table table;
+    for (const int block : kTimedBlocks)
+    {
+        auto runners = prepareRunners (contenders, true, block);
+        for (const auto* input : { &speech, &quiet })
+        {
+            for (auto& r : runners)
+                r.renderer->render (*input);
+            for (int run = 0; run < kRuns; ++run)
+                for (auto& r : runners)
+                {
+                    const auto t0 = threadCpuNs();
+                    r.renderer->render (*input);
+                    (input == &speech ? r.speechNs : r.silenceNs).push_back ((threadCpuNs() - t0) / frames);
+                }
+        }
+        for (auto& r : runners)
+            table[{ r.name, block }] = { median (r.speechNs), median (r.silenceNs) };
+    }
+    return table;
+}
+
+#ifdef BRIMLET_BENCH_CALLGRIND
+/** Inside callgrind: each counted render is collected alone and dumped under
+    a name saying what it was. */
+void countUnderCallgrind (Contenders& contenders)
+{
+    const auto speech = voiceInput (kCountedSeconds);
+    const auto quiet = silence (kCountedSeconds);
+    const auto settle = silence (kSettleSeconds);
+
+    for (const int block : kCountedBlocks)
+        for (auto& r : prepareRunners (contenders, true, block))
+        {
+            const auto counted = [&] (const juce::AudioBuffer<float>& input, const char* kind) {
+                CALLGRIND_START_INSTRUMENTATION;
+                CALLGRIND_ZERO_STATS;
+                CALLGRIND_TOGGLE_COLLECT;
+                r.renderer->render (input);
+                CALLGRIND_TOGGLE_COLLECT;
+                CALLGRIND_STOP_INSTRUMENTATION;
+                const auto label = r.name + "|" + std::to_string (block) + "|" + kind;
+                CALLGRIND_DUMP_STATS_AT (label.c_str());
+            };
+            r.renderer->render (speech);   // warm
+            counted (speech, "speech");
+            r.renderer->render (settle);
+            counted (quiet, "silence");
+        }
+}
+#endif
+
+/** Runs this program again under callgrind and reads back instructions per
+    frame; an empty table where valgrind is missing or fails. */
+Table countInstructions()
+{
+    Table table;
+#ifdef BRIMLET_BENCH_CALLGRIND
+    if (std::system ("valgrind --version >/dev/null 2>&1") != 0)
+    {
+        std::printf ("engine: no valgrind here, so no instruction counts\n");
+        return table;
+    }
+
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_bench_counts", "");
+    (void) dir.createDirectory();
+    const auto self = juce::File ("/proc/self/exe").getLinkedTarget();
+    const auto command = juce::String (kCountingVariable) + "=1 valgrind --tool=callgrind --collect-atstart=no --instr-atstart=no"
+                         + " --callgrind-out-file=" + dir.getChildFile ("counts").getFullPathName().quoted()
+                         + " " + self.getFullPathName().quoted() + " engine >"
+                         + dir.getChildFile ("log").getFullPathName().quoted() + " 2>&1";
+    std::printf ("engine: counting instructions under callgrind (a minute or two)\n");
+    std::fflush (stdout);
+    if (std::system (command.toRawUTF8()) != 0)
+        std::printf ("engine: callgrind run failed, see %s\n", dir.getChildFile ("log").getFullPathName().toRawUTF8());
+
+    const double frames = kRate * kCountedSeconds;
+    for (const auto& file : dir.findChildFiles (juce::File::findFiles, false, "counts*"))
+    {
+        std::ifstream in (file.getFullPathName().toStdString());
+        std::string line, label;
+        double total = -1.0;
+        while (std::getline (in, line))
+        {
+            const std::string trigger = "desc: Trigger: Client Request: ";
+            if (line.rfind (trigger, 0) == 0)
+                label = line.substr (trigger.size());
+            else if (line.rfind ("summary: ", 0) == 0 || line.rfind ("totals: ", 0) == 0)
+                total = std::atof (line.substr (line.find (' ') + 1).c_str());
+        }
+        const auto first = label.find ('|'), second = label.rfind ('|');
+        if (total < 0.0 || first == std::string::npos || first == second)
+            continue;
+        auto& f = table[{ label.substr (0, first), std::atoi (label.substr (first + 1, second - first - 1).c_str()) }];
+        (label.substr (second + 1) == "speech" ? f.speech : f.silence) = total / frames;
+    }
+    (void) dir.deleteRecursively();
+#endif
+    return table;
+}
+
+double ratio (double a, double b)
+{
+    return b > 0.0 ? a / b : 0.0;
+}
+
+void printTable (const Table& table, const char* unit, const char* format)
+{
+    for (const auto& [key, f] : table)
+    {
+        std::printf ("engine: %-28s block %3d  speech ", key.first.c_str(), key.second);
+        std::printf (format, f.speech);
+        std::printf ("  silence ");
+        std::printf (format, f.silence);
+        std::printf (" %s per stereo frame, silence / speech %.3f\n", unit, ratio (f.silence, f.speech));
+    }
+    std::set<int> blocks;
+    for (const auto& [key, f] : table)
+        blocks.insert (key.second);
+    for (const int block : blocks)
+    {
+        const auto find = [&] (const char* name) {
+            const auto it = table.find ({ name, block });
+            return it == table.end() ? Figures {} : it->second;
+        };
+        const auto peer = find (kPeerName);
+        for (const char* name : { kOursName, kInProcessName })
+            if (const auto ours = find (name); ours.speech > 0.0 && peer.speech > 0.0)
+                std::printf ("engine: %s / Dragonfly Hall, block %3d, %s: %.3f\n", name, block, unit, ratio (ours.speech, peer.speech));
+    }
 }
 
 const bench::Register engine ("engine", [] {
     const juce::ScopedJuceInitialiser_GUI juceInit;
+    std::vector<bench::Result> results;
 
-    // A scratch home: an installed copy of ours in ~/.lv2 would be found
-    // before the built one, and no per-user file is touched.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_bench_home", "");
-    (void) home.createDirectory();
-    const auto oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    const auto oldConfig = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    const auto input = voiceInput();
-    BrimletProcessor inProcess;
-    brimlet_tools::PluginLoader loader;
-#ifdef BRIMLET_LV2_BUNDLE
-    auto ours = loadLv2 (loader, BRIMLET_LV2_BUNDLE);
-#else
-    std::unique_ptr<juce::AudioPluginInstance> ours;
-#endif
-    auto peer = loadLv2 (loader, kPeerBundle);
-
-    std::vector<Contender> contenders;
-    const auto enter = [&contenders] (const std::string& name, juce::AudioProcessor* processor) {
-        if (processor == nullptr)
-            return;
-        auto renderer = std::make_unique<brimlet_tools::OfflineRenderer> (*processor, kRate, kBlock);
-        if (renderer->prepare())
-            contenders.push_back ({ name, processor, std::move (renderer), {}, {} });
-        else
-            std::printf ("engine: %s refuses stereo in and out\n", name.c_str());
-    };
-    enter ("Dragonfly Hall Reverb through LV2", peer.get());
-    enter ("Brimlet through LV2", ours.get());
-    enter ("Brimlet in process", &inProcess);
-    const auto results = race (contenders, input);
-
-    setenv ("HOME", oldHome.toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", oldConfig.toRawUTF8(), 1);
-    (void) home.deleteRecursively();
-
-    for (const auto& r : results)
-        printSpeed (r);
-
-    // The median, and the fastest run, which other work on the machine can only slow down.
-    for (const bool fastest : { false, true })
+#ifdef BRIMLET_BENCH_CALLGRIND
+    if (std::getenv (kCountingVariable) != nullptr)
     {
-        const auto find = [&contenders, fastest] (const std::string& name) {
-            for (const auto& c : contenders)
-                if (c.name == name)
-                    return fastest ? *std::min_element (c.ns.begin(), c.ns.end()) : median (c.ns);
-            return 0.0;
-        };
-        const char* const which = fastest ? "fastest runs" : "medians";
-        if (const double peerNs = find ("Dragonfly Hall Reverb through LV2"); peerNs > 0.0)
-        {
-            if (const double lv2 = find ("Brimlet through LV2"); lv2 > 0.0)
-                std::printf ("engine: Brimlet / Dragonfly Hall, both through LV2 (%s): %.3f\n", which, lv2 / peerNs);
-            std::printf ("engine: Brimlet in process / Dragonfly Hall through LV2 (%s): %.3f\n", which,
-                         find ("Brimlet in process") / peerNs);
-        }
-        if (fastest)
-            for (const auto& c : contenders)
-                std::printf ("engine: %-40s fastest run %8.1f ns per stereo frame\n", c.name.c_str(),
-                             *std::min_element (c.ns.begin(), c.ns.end()));
+        Contenders contenders (true);
+        countUnderCallgrind (contenders);
+        return results;
     }
+#endif
+
+    Table timed;
+    {
+        Contenders contenders (false);
+        timed = timeAll (contenders);
+    }
+    const auto counted = countInstructions();
+
+    printTable (timed, "ns", "%8.1f");
+    printTable (counted, "instructions", "%8.0f");
+    for (const char* name : { kOursName, kInProcessName })
+        if (const auto small = counted.find ({ name, 32 }), large = counted.find ({ name, 512 });
+            small != counted.end() && large != counted.end() && small->second.speech > 0.0)
+            std::printf ("engine: %s, per-block share at block 32: %.3f\n", name,
+                         (small->second.speech - large->second.speech) / small->second.speech);
+
+    for (const auto& [key, f] : timed)
+        results.push_back ({ key.first + " block " + std::to_string (key.second), f.speech, 0.0, "stereo frame" });
     return results;
 });
 } // namespace

@@ -66,6 +66,26 @@ struct Ducker
         gain = gains[count - 1];
     }
 
+    /** Advances the detector over a block of inputs as `process` would, and
+        leaves the gain of its last sample, without working out the others:
+        for an effect standing still in silence, whose detector must still be
+        where a running one's would be when sound returns. */
+    void listen (const float* levels, int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        Ducker working = *this;
+        float envelope = env;
+        if (holdSamples >= 1)
+            for (int j = 0; j < count; ++j)
+                envelope = working.follow (levels[j]);
+        else
+            for (int j = 0; j < count; ++j)
+                envelope = working.followWithoutHold (levels[j]);
+        *this = working;
+        gain = gainFor (envelope);
+    }
+
 private:
     /** Advances the envelope by one detector input and returns it. */
     float follow (float level) noexcept

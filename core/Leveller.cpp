@@ -33,14 +33,43 @@ void Leveller::prepare (double rate) noexcept
     maxReduction = 1.0e9f;
 }
 
+// Measured as if the present reduction were already applied.
+[[gnu::always_inline]] inline float Leveller::nextReduction (float levelDb) noexcept
+{
+    const float halfKnee = 0.5f * kneeDb;
+    const float over = levelDb - reduction - thresholdDb;
+    float knee = 0.0f;
+    if (over >= halfKnee)
+        knee = over;
+    else if (over > -halfKnee)
+        knee = (over + halfKnee) * (over + halfKnee) * (1.0f / (2.0f * kneeDb));
+
+    const float wanted = knee * amount;
+    const float target = wanted < maxReduction ? wanted : maxReduction;
+
+    float coefficient = attack;
+    if (! (target > reduction))
+    {
+        const float share = avgReduction / 10.0f;
+        coefficient = releaseFast + (releaseSlow - releaseFast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+    }
+
+    reduction = target + (reduction - target) * coefficient;
+    avgReduction = reduction + (avgReduction - reduction) * avgCoef;
+    return reduction;
+}
+
+PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
+{
+    // A level so low that no reduction is wanted, as for any input far below the knee.
+    for (int j = 0; j < count; ++j)
+        nextReduction (-1000.0f);
+}
+
 PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept
 {
     using namespace pelto::vox;
     using lanes::Float4;
-
-    const float halfKnee = 0.5f * kneeDb;
-    const float kneeScale = 1.0f / (2.0f * kneeDb);
-    const float releaseSpan = releaseSlow - releaseFast;
 
     // A piece at a time: the detector and the reduction run sample by sample,
     // their level conversions four samples at a time in between.
@@ -81,31 +110,9 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
             lanes::storeFirst (level + j, fastGainToDb (lanes::loadFirst (level + j, k)), k);
         }
 
-        // Measured as if the present reduction were already applied; `level`
-        // then holds the reduction of each sample.
+        // `level` then holds the reduction of each sample.
         for (int j = 0; j < n; ++j)
-        {
-            const float over = level[j] - reduction - thresholdDb;
-            float knee = 0.0f;
-            if (over >= halfKnee)
-                knee = over;
-            else if (over > -halfKnee)
-                knee = (over + halfKnee) * (over + halfKnee) * kneeScale;
-
-            const float wanted = knee * amount;
-            const float target = wanted < maxReduction ? wanted : maxReduction;
-
-            float coefficient = attack;
-            if (! (target > reduction))
-            {
-                const float share = avgReduction / 10.0f;
-                coefficient = releaseFast + releaseSpan * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
-            }
-
-            reduction = target + (reduction - target) * coefficient;
-            avgReduction = reduction + (avgReduction - reduction) * avgCoef;
-            level[j] = reduction;
-        }
+            level[j] = nextReduction (level[j]);
 
         for (int j = 0; j < n; j += 4)
         {

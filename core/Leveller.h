@@ -30,4 +30,13 @@ struct Leveller
 
     /** Levels the pair in place, both channels by the same factor. */
     void process (float* left, float* right, int count) noexcept;
+
+    /** Moves the reduction on by `count` samples of an input far below the
+        knee, exactly as `process` would, without touching any sample: for a
+        chain standing still in silence. The detector keeps what it holds. */
+    void rest (int count) noexcept;
+
+private:
+    /** The reduction after one sample whose detector reads `levelDb`. */
+    float nextReduction (float levelDb) noexcept;
 };

@@ -74,6 +74,12 @@ public:
     juce::AudioBuffer<float> work;
     std::vector<float> watched;
 
+    /** Whether the effects may stand still once the input and every tail have
+        stayed below -120 dBFS for a while (on unless a comparison needs the
+        chain running throughout), and whether they stand still now. */
+    bool restsInSilence = true;
+    bool resting() const noexcept { return restingNow; }
+
 private:
     static BusesProperties buses();
 
@@ -84,8 +90,14 @@ private:
     void setBlockTargets() noexcept;
     void setSpaceLevelTarget() noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
-    void runReverbs (int count) noexcept;
-    void runSpace (int count) noexcept;
+    void runEffects (int count) noexcept;
+    int runAwake (int offset, int count) noexcept;
+    void rest (int offset, int count) noexcept;
+    bool restHindered() const noexcept;
+    bool detectorsSettled() const noexcept;
+    bool spaceStandsStill() const noexcept;
+    int runReverbs (int offset, int count) noexcept;
+    int runSpace (int offset, int count) noexcept;
     void mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
     void measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
     void prepareVoiceCapture();
@@ -99,7 +111,17 @@ private:
     float clearNow = 0.0f;
     float spaceWidthNow = 1.0f;
 
-    /** Per sample of a chunk: the main reverb's output pair and its level, and duck gains. */
+    // The rest in silence, in samples since playback was prepared: the last
+    // sample at which the send or any tail was above -120 dBFS, and how long
+    // all must have stayed below (the echo lines' length, so that nothing
+    // louder is left anywhere in them).
+    int64_t effectsPosition = 0;
+    int64_t lastLoud = 0;
+    int64_t restHold = 1;
+    bool restingNow = false;
+
+    /** Per sample of a chunk: the main reverb's output pair and its level,
+        duck gains, and one layer's output pair. */
     juce::AudioBuffer<float> scratch;
     enum ScratchChannel
     {
@@ -107,6 +129,8 @@ private:
         mainRight,
         mainLevel,
         duckGains,
+        layerLeft,
+        layerRight,
         scratchChannels
     };
 

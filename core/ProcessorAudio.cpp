@@ -4,10 +4,12 @@
 
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
+#include "core/vox/Quiet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -51,11 +53,13 @@ inline float safeSend (float x) noexcept
     return x < -kLoudest ? -kLoudest : (x > kLoudest ? kLoudest : x);
 }
 
-/** A meter reading kept finite, so that an infinite input cannot stick the
-    meters, which only decay from what they last showed. */
-inline float meterLevel (float magnitude) noexcept
+/** Meter readings of four samples, kept finite, so that an infinite input
+    cannot stick the meters, which only decay from what they last showed. */
+inline pelto::vox::lanes::Float4 meterLevels (pelto::vox::lanes::Float4 v) noexcept
 {
-    return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? kLoudest : 0.0f);
+    using namespace pelto::vox::lanes;
+    const Float4 magnitude = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+    return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float4 {} + kLoudest : Float4 {});
 }
 
 inline bool usableNumber (double v) noexcept
@@ -142,6 +146,11 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     // The echo starts at its own time rather than gliding there from the last one.
     echo.setTime (raw[P::dlyTime], tempo.load(), sr);
     echo.delay = echo.targetDelay;
+
+    effectsPosition = 0;
+    lastLoud = 0;
+    restHold = echo.left.length() + 1;
+    restingNow = false;
 
     setLatencySamples (0);
 }
@@ -362,37 +371,32 @@ void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
     for (int j = 0; j < count; ++j)
         send[j] = safeSend (0.5f * (dryL[j] + dryR[j]));
 
-    runReverbs (count);
-    echo.process (send, work.getWritePointer (0), work.getWritePointer (1), count);
-    runSpace (count);
+    runEffects (count);
     mixAndBypass (buffer, start, count);
     measureChunk (buffer, start, count);
     reportSound (blockPeakOut);
 }
 
-PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
+PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) noexcept
 {
-    const float* const send = work.getReadPointer (4);
-    float* const sumL = work.getWritePointer (0);
-    float* const sumR = work.getWritePointer (1);
+    const float* const send = work.getReadPointer (4) + offset;
+    float* const sumL = work.getWritePointer (0) + offset;
+    float* const sumR = work.getWritePointer (1) + offset;
     float* const mainL = scratch.getWritePointer (mainLeft);
     float* const mainR = scratch.getWritePointer (mainRight);
     float* const level = scratch.getWritePointer (mainLevel);
     float* const gains = scratch.getWritePointer (duckGains);
+    float* const layerL = scratch.getWritePointer (layerLeft);
+    float* const layerR = scratch.getWritePointer (layerRight);
 
     // The main reverb runs while its level is audible, each reverb a whole
     // chunk at a time; after its fade out it stands still.
     const int mainRuns = revMixGain.audibleCount (count);
-    for (int j = 0; j < mainRuns; ++j)
-    {
-        level[j] = revMixGain.next();
-        reverb.process (send[j], mainL[j], mainR[j]);
-    }
-    for (int j = mainRuns; j < count; ++j)
-    {
-        level[j] = revMixGain.next();
-        mainL[j] = mainR[j] = 0.0f;
-    }
+    reverb.processBlock (send, mainL, mainR, mainRuns);
+    std::fill (mainL + mainRuns, mainL + count, 0.0f);
+    std::fill (mainR + mainRuns, mainR + count, 0.0f);
+    revMixGain.fill (level, count);
+    int lastLoudTail = std::max (pelto::vox::lastAbove (mainL, mainRuns), pelto::vox::lastAbove (mainR, mainRuns));
 
     // The layers, sent in proportion to the main level.
     std::fill (sumL, sumL + count, 0.0f);
@@ -401,15 +405,22 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
     {
         auto& gain = layerGain[k];
         const int runs = gain.audibleCount (count);
-        for (int j = 0; j < runs; ++j)
-        {
-            const float layerLevel = gain.next();
-            float l, r;
-            layer[k].process (send[j], l, r);
-            const float layerSend = std::min (level[j] / 0.31f, 1.5f);
-            sumL[j] += l * layerLevel * layerSend;
-            sumR[j] += r * layerLevel * layerSend;
-        }
+        layer[k].processBlock (send, layerL, layerR, runs);
+        lastLoudTail = std::max ({ lastLoudTail, pelto::vox::lastAbove (layerL, runs), pelto::vox::lastAbove (layerR, runs) });
+        const auto accumulate = [&] (auto layerLevelAt) {
+            for (int j = 0; j < runs; ++j)
+            {
+                const float layerLevel = layerLevelAt();
+                const float layerSend = std::min (level[j] / 0.31f, 1.5f);
+                sumL[j] += layerL[j] * layerLevel * layerSend;
+                sumR[j] += layerR[j] * layerLevel * layerSend;
+            }
+        };
+        // Settled, the level is one number for the chunk and the loop runs as vectors.
+        if (gain.ramping())
+            accumulate ([&gain] { return gain.next(); });
+        else
+            accumulate ([v = gain.target] { return v; });
         gain.skip (count - runs);
     }
 
@@ -440,6 +451,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runReverbs (int count) noexcept
         combine ([clear = clearNow] (float g) { return ((g - 1.0f) * 0.6f * clear + 1.0f) * 1.3f; });
     else
         combine ([] (float g) { return g; });
+    return lastLoudTail;
 }
 
 PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
@@ -453,14 +465,20 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<floa
     const float* const spaceL = work.getReadPointer (2);
     const float* const spaceR = work.getReadPointer (3);
 
-    // The dry voice at unity plus the effects, times the output gain.
-    for (int j = 0; j < count; ++j)
-    {
-        const float mx = mixGain.next();
-        const float og = outGain.next();
-        outL[j] = og * (mx * (effectsL[j] + spaceL[j]) + dryL[j]);
-        outR[j] = og * (mx * (effectsR[j] + spaceR[j]) + dryR[j]);
-    }
+    // The dry voice at unity plus the effects, times the output gain; with
+    // both gains settled, one pair of numbers for the chunk.
+    const auto mix = [&] (auto gainsAt) {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto [mx, og] = gainsAt();
+            outL[j] = og * (mx * (effectsL[j] + spaceL[j]) + dryL[j]);
+            outR[j] = og * (mx * (effectsR[j] + spaceR[j]) + dryR[j]);
+        }
+    };
+    if (mixGain.ramping() || outGain.ramping())
+        mix ([this] { const float mx = mixGain.next(); return std::pair { mx, outGain.next() }; });
+    else
+        mix ([gains = std::pair { mixGain.target, outGain.target }] { return gains; });
 
     bypassGain.setTarget (bypassOnNow ? 1.0f : 0.0f);
     if (! bypassGain.ramping() && bypassGain.current < 1.0e-4f)
@@ -501,16 +519,36 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
 
     // Columns of the song position across the scope window, a bar by default.
     const double beatsPerSample = tempo.load() / 60.0 / sampleRate;
-    for (int j = 0; j < count; ++j)
-    {
+    const auto columnAt = [&] (int j) {
         const double q = blockPpq + (start + j) * beatsPerSample;
         const double u = (q - barPhase) / window;
-        int column = 0;
-        if (std::abs (u) < 1.0e15)
+        if (! (std::abs (u) < 1.0e15))
+            return 0;
+        auto whole = (double) (int64_t) u;
+        whole -= whole > u ? 1.0 : 0.0;
+        return std::clamp ((int) ((u - whole) * kScopeColumns), 0, kScopeColumns - 1);
+    };
+
+    // The column moves on a few times a chunk at most: found by halving where
+    // the chunk spans less than half the window (so it cannot come back to a
+    // column it left), and the levels between two moves gathered four
+    // samples at a time.
+    const bool halving = count * beatsPerSample < 0.5 * window;
+    for (int j = 0; j < count;)
+    {
+        const int column = columnAt (j);
+        int end = j + 1;
+        if (halving && columnAt (count - 1) == column)
+            end = count;
+        else if (halving)
         {
-            auto whole = (double) (int64_t) u;
-            whole -= whole > u ? 1.0 : 0.0;
-            column = std::clamp ((int) ((u - whole) * kScopeColumns), 0, kScopeColumns - 1);
+            int low = j, high = count - 1;   // column at low is `column`, at high it is not
+            while (high - low > 1)
+            {
+                const int mid = low + (high - low) / 2;
+                (columnAt (mid) == column ? low : high) = mid;
+            }
+            end = high;
         }
 
         if (column != scopeColumn)
@@ -521,11 +559,27 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
             scopeColumn = column;
         }
 
-        const float inL = meterLevel (std::abs (dryL[j])), inR = meterLevel (std::abs (dryR[j]));
-        const float oL = meterLevel (std::abs (outL[j])), oR = meterLevel (std::abs (outR[j]));
-        scopeAccIn = std::max (scopeAccIn, inL + inR);
-        blockPeakIn = std::max ({ blockPeakIn, inL, inR });
-        scopeAccOut = std::max (scopeAccOut, oL + oR);
-        blockPeakOut = std::max ({ blockPeakOut, oL, oR });
+        using namespace pelto::vox::lanes;
+        Float4 sumIn {}, sumOut {}, peakIn {}, peakOut {};
+        const auto level = meterLevels;
+        const auto larger = [] (Float4 a, Float4 b) { return a > b ? a : b; };
+        for (int i = j; i < end; i += 4)
+        {
+            const int n = std::min (4, end - i);
+            const Float4 inL = level (loadFirst (dryL + i, n)), inR = level (loadFirst (dryR + i, n));
+            const Float4 oL = level (loadFirst (outL + i, n)), oR = level (loadFirst (outR + i, n));
+            sumIn = larger (sumIn, inL + inR);
+            sumOut = larger (sumOut, oL + oR);
+            peakIn = larger (peakIn, larger (inL, inR));
+            peakOut = larger (peakOut, larger (oL, oR));
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            scopeAccIn = std::max (scopeAccIn, sumIn[k]);
+            scopeAccOut = std::max (scopeAccOut, sumOut[k]);
+            blockPeakIn = std::max (blockPeakIn, peakIn[k]);
+            blockPeakOut = std::max (blockPeakOut, peakOut[k]);
+        }
+        j = end;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
+#include "core/vox/Quiet.h"
 
 #include <algorithm>
 
@@ -25,68 +26,85 @@ void BrimletProcessor::setSpaceLevelTarget() noexcept
     spaceGain.setTarget (pelto::vox::fastDbToGain (db) / 0.78f);
 }
 
-PELTO_TUNED_FOR_AVX2 void BrimletProcessor::runSpace (int count) noexcept
+bool BrimletProcessor::spaceStandsStill() const noexcept
 {
-    float* const left = work.getWritePointer (2);
-    float* const right = work.getWritePointer (3);
+    return ! spaceOnNow && ! spaceGain.ramping() && ! (spaceGain.current > 0.0f);
+}
+
+PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noexcept
+{
+    float* const left = work.getWritePointer (2) + offset;
+    float* const right = work.getWritePointer (3) + offset;
 
     // Off and faded out: the chain stands still and its tail resumes when it comes back.
-    if (! spaceOnNow && ! spaceGain.ramping() && ! (spaceGain.current > 0.0f))
+    if (spaceStandsStill())
     {
         std::fill (left, left + count, 0.0f);
         std::fill (right, right + count, 0.0f);
-        return;
+        return -1;
     }
 
     // The filters on copies, so their states stay in registers while the
     // channels are written.
     auto hp0 = spaceHp[0], hp1 = spaceHp[1], peak = spacePeak;
-    const float* const send = work.getReadPointer (4);
+    const float* const send = work.getReadPointer (4) + offset;
+    float* const filtered = scratch.getWritePointer (layerLeft);
     for (int j = 0; j < count; ++j)
-    {
-        const float y = peak.process (hp1.process (hp0.process (send[j])));
-        space.process (y, left[j], right[j]);
-    }
+        filtered[j] = peak.process (hp1.process (hp0.process (send[j])));
+    space.processBlock (filtered, left, right, count);
     spaceHp[0] = hp0;
     spaceHp[1] = hp1;
     spacePeak = peak;
+    const int lastLoudTail = std::max (pelto::vox::lastAbove (left, count), pelto::vox::lastAbove (right, count));
 
     float* const gains = scratch.getWritePointer (duckGains);
     for (int j = 0; j < count; ++j)
         gains[j] = std::abs (send[j]);
     spaceDuck.process (gains, gains, count);
 
-    // Mid and side: width 1 keeps the image, 0 makes it mono, 1.5 widens it.
-    auto lp0 = spaceLp[0], lp1 = spaceLp[1], lp2 = spaceLp[2], lp3 = spaceLp[3];
+    // The low-passes on both sides at once, then mid and side: width 1 keeps
+    // the image, 0 makes it mono, 1.5 widens it.
+    for (int j = 0; j < count; ++j)
+    {
+        left[j] *= gains[j];
+        right[j] *= gains[j];
+    }
+    pelto::vox::Biquad::processPair (&spaceLp[0], &spaceLp[2], 2, left, right, count);
     const float width = spaceWidthNow;
     for (int j = 0; j < count; ++j)
     {
-        const float l = lp1.process (lp0.process (gains[j] * left[j]));
-        const float r = lp3.process (lp2.process (gains[j] * right[j]));
+        const float l = left[j], r = right[j];
         const float mid = 0.5f * (l + r);
         const float side = 0.5f * (l - r) * width;
         left[j] = mid + side;
         right[j] = mid - side;
     }
-    spaceLp[0] = lp0;
-    spaceLp[1] = lp1;
-    spaceLp[2] = lp2;
-    spaceLp[3] = lp3;
 
     sat[0].process (left, count);
     sat[1].process (right, count);
     pelto::vox::MultiBand::processPair (mb[0], left, mb[1], right, count);
     leveller.process (left, right, count);
 
-    auto eqLeft = eq[0], eqRight = eq[1];
-    auto gain = spaceGain;
-    for (int j = 0; j < count; ++j)
+    pelto::vox::CalEq::processPair (eq[0], eq[1], left, right, count);
+    if (spaceGain.ramping())
     {
-        const float v = gain.next();
-        left[j] = v * eqLeft.process (left[j]);
-        right[j] = v * eqRight.process (right[j]);
+        auto gain = spaceGain;
+        for (int j = 0; j < count; ++j)
+        {
+            const float v = gain.next();
+            left[j] *= v;
+            right[j] *= v;
+        }
+        spaceGain = gain;
     }
-    eq[0] = eqLeft;
-    eq[1] = eqRight;
-    spaceGain = gain;
+    else
+    {
+        const float v = spaceGain.target;
+        for (int j = 0; j < count; ++j)
+        {
+            left[j] *= v;
+            right[j] *= v;
+        }
+    }
+    return lastLoudTail;
 }

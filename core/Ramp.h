@@ -58,6 +58,20 @@ struct Ramp
 
     bool ramping() const noexcept { return countdown > 0; }
 
+    /** The next `count` values, as `count` calls of `next` give them; settled,
+        a plain fill. */
+    void fill (float* out, int count) noexcept
+    {
+        if (countdown <= 0)
+        {
+            for (int i = 0; i < count; ++i)
+                out[i] = target;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            out[i] = next();
+    }
+
     /** Whether a value just taken still counts: the ramp is moving, or the value is above 1e-5. */
     bool audible (float value) const noexcept { return countdown > 0 || value > kQuietest; }
 

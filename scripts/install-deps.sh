@@ -18,7 +18,7 @@ packages=(
     xvfb xauth x11-utils x11-apps xdotool python3
     espeak-ng sox woff2 fonts-dejavu-core
     clang libclang-rt-14-dev
-    dragonfly-reverb-lv2
+    dragonfly-reverb-lv2 valgrind
     ardour
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

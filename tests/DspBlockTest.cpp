@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <random>
@@ -22,6 +23,7 @@ using testing_support::Signal;
 
 constexpr double kRate = 48000.0;
 constexpr int kPrepared = 512;   // the largest block the modules are prepared for
+constexpr int kLength = 20000;   // the input, which also goes through in one block
 
 /** A prepared module behind one block call; `retune` runs its setters. */
 struct Module
@@ -54,6 +56,50 @@ std::vector<ModuleCase> modules()
                                  }
                              },
                               [r] { r->set (1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f); } };
+          } },
+        { "FdnReverb in blocks", [] {
+              auto r = std::make_shared<FdnReverb>();
+              r->prepare (kRate);
+              r->set (2.0f, 0.8f, 9000.0f, 30.0f, 150.0f, 0.7f);
+              auto l = std::make_shared<std::vector<float>> (kLength), rr = std::make_shared<std::vector<float>> (kLength);
+              return Module { [r, l, rr] (float* x, int n) {
+                                 r->processBlock (x, l->data(), rr->data(), n);
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] = (*l)[(size_t) i] - 0.5f * (*rr)[(size_t) i];
+                             },
+                              [r] { r->set (1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f); } };
+          } },
+        { "MultiBand pair", [] {
+              auto pair = std::make_shared<std::array<MultiBand, 2>>();
+              for (auto& mb : *pair)
+              {
+                  mb.prepare (kRate);
+                  for (int b = 0; b < 4; ++b)
+                      mb.setBand (b, -30.0f + 6.0f * b, 5.0f, 20.0f, 8.0f, 3.0f, 0.0f);
+              }
+              auto other = std::make_shared<std::vector<float>> (kLength);
+              return Module { [pair, other] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                     (*other)[(size_t) i] = 0.5f * x[i] * x[i];
+                                 MultiBand::processPair ((*pair)[0], x, (*pair)[1], other->data(), n);
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] -= 0.3f * (*other)[(size_t) i];
+                             },
+                              [pair] { (*pair)[1].setBand (2, -24.7f, 5.0f, 9.98f, 8.0f, 3.0f, 0.0f); } };
+          } },
+        { "CalEq pair", [] {
+              auto pair = std::make_shared<std::array<CalEq, 2>>();
+              (*pair)[0].design (kRate, kSpaceEq);
+              (*pair)[1].design (kRate, { 1.0f, -2.0f, 0.5f, 3.0f, -1.0f, 0.0f, 2.0f, -3.0f });
+              auto other = std::make_shared<std::vector<float>> (kLength);
+              return Module { [pair, other] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                     (*other)[(size_t) i] = -x[i];
+                                 CalEq::processPair ((*pair)[0], (*pair)[1], x, other->data(), n);
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] += 0.7f * (*other)[(size_t) i];
+                             },
+                              [pair] { (*pair)[0].design (kRate, kSpaceEq); } };
           } },
         { "MultiBand", [] {
               auto mb = std::make_shared<MultiBand>();
@@ -95,7 +141,7 @@ std::vector<ModuleCase> modules()
 Signal input()
 {
     // Loud enough to make the compressor and saturator work.
-    return testing_support::noise (20000, 0.7f, 21);
+    return testing_support::noise (kLength, 0.7f, 21);
 }
 } // namespace
 

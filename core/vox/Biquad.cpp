@@ -1,6 +1,9 @@
 #include "core/vox/Biquad.h"
 
+#include "core/vox/Lanes.h"
+
 #include <cmath>
+#include <cstddef>
 
 namespace pelto::vox
 {
@@ -62,5 +65,88 @@ void Biquad::setHighShelf (double sampleRate, double frequency, double k, double
            (a + 1.0) - (a - 1.0) * c + twoRootAAlpha,
            2.0 * ((a - 1.0) - (a + 1.0) * c),
            (a + 1.0) - (a - 1.0) * c - twoRootAAlpha);
+}
+
+Biquad::Pair::Pair (const Biquad& l, const Biquad& r) noexcept
+    : b0 { l.b0, r.b0, 0.0f, 0.0f },
+      b1 { l.b1, r.b1, 0.0f, 0.0f },
+      b2 { l.b2, r.b2, 0.0f, 0.0f },
+      a1 { l.a1, r.a1, 0.0f, 0.0f },
+      a2 { l.a2, r.a2, 0.0f, 0.0f },
+      s1 { l.s1, r.s1, 0.0f, 0.0f },
+      s2 { l.s2, r.s2, 0.0f, 0.0f }
+{
+}
+
+void Biquad::Pair::save (Biquad& left, Biquad& right) const noexcept
+{
+    left.s1 = s1[0];
+    left.s2 = s2[0];
+    right.s1 = s1[1];
+    right.s2 = s2[1];
+}
+
+namespace
+{
+/** The chains of pairs over the blocks, the section count known to the
+    compiler so the states stay in registers. */
+template <size_t Sections>
+[[gnu::always_inline]] inline void runPairs (Biquad::Pair* pairs, float* left, float* right, int count) noexcept
+{
+    using lanes::Float4;
+    Biquad::Pair p[Sections];
+    for (size_t k = 0; k < Sections; ++k)
+        p[k] = pairs[k];
+
+    for (int j = 0; j < count; ++j)
+    {
+        Float4 x { left[j], right[j], 0.0f, 0.0f };
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Sections; ++k)
+            x = p[k].process (x);
+        left[j] = x[0];
+        right[j] = x[1];
+    }
+
+    for (size_t k = 0; k < Sections; ++k)
+        pairs[k] = p[k];
+}
+} // namespace
+
+PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept
+{
+    constexpr int kMost = 8;
+    if (sections > kMost)
+    {
+        processPair (leftChain, rightChain, kMost, left, right, count);
+        processPair (leftChain + kMost, rightChain + kMost, sections - kMost, left, right, count);
+        return;
+    }
+
+    // Lane 0 the left chain, lane 1 the right; the other two carry zeros.
+    Pair pairs[kMost];
+    for (int k = 0; k < sections; ++k)
+        pairs[k] = Pair (leftChain[k], rightChain[k]);
+
+    switch (sections)
+    {
+        case 1: runPairs<1> (pairs, left, right, count); break;
+        case 2: runPairs<2> (pairs, left, right, count); break;
+        case 4: runPairs<4> (pairs, left, right, count); break;
+        case 8: runPairs<8> (pairs, left, right, count); break;
+        default:
+            for (int j = 0; j < count; ++j)
+            {
+                lanes::Float4 x { left[j], right[j], 0.0f, 0.0f };
+                for (int k = 0; k < sections; ++k)
+                    x = pairs[k].process (x);
+                left[j] = x[0];
+                right[j] = x[1];
+            }
+            break;
+    }
+
+    for (int k = 0; k < sections; ++k)
+        pairs[k].save (leftChain[k], rightChain[k]);
 }
 } // namespace pelto::vox

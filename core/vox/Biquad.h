@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/vox/Lanes.h"
+
 namespace pelto::vox
 {
 /** One second-order section in transposed direct form II: five coefficients
@@ -19,6 +21,32 @@ public:
         s2 = b2 * x - a2 * y;
         return y;
     }
+
+    /** Two sections, one per side, run as lanes 0 and 1 of one vector: the
+        same as each on its own. Takes their coefficients and states; `save`
+        gives the states back. */
+    struct Pair
+    {
+        Pair() = default;
+        Pair (const Biquad& left, const Biquad& right) noexcept;
+
+        lanes::Float4 process (lanes::Float4 x) noexcept
+        {
+            const lanes::Float4 y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            return y;
+        }
+
+        void save (Biquad& left, Biquad& right) const noexcept;
+
+        lanes::Float4 b0, b1, b2, a1, a2, s1, s2;
+    };
+
+    /** Runs a chain of `sections` sections over the left block and another
+        over the right block side by side, as two lanes of one vector: the
+        same as each chain on its own, section after section, sample by sample. */
+    static void processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept;
 
     /** Clears the two states; the coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0f; }

@@ -17,4 +17,18 @@ void CalEq::design (double sampleRate, const std::array<float, kBands>& gainsDb)
         active = active || std::abs (gains[i]) > 0.01f;
     }
 }
+
+void CalEq::processPair (CalEq& left, CalEq& right, float* leftSamples, float* rightSamples, int count) noexcept
+{
+    if (left.active && right.active)
+    {
+        Biquad::processPair (left.sections.data(), right.sections.data(), kBands, leftSamples, rightSamples, count);
+        return;
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        leftSamples[j] = left.process (leftSamples[j]);
+        rightSamples[j] = right.process (rightSamples[j]);
+    }
+}
 } // namespace pelto::vox

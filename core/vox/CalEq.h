@@ -31,6 +31,10 @@ public:
         return x;
     }
 
+    /** Two equalisers, each over its own block in place, run side by side:
+        the same as `process` on every sample of each. */
+    static void processPair (CalEq& left, CalEq& right, float* leftSamples, float* rightSamples, int count) noexcept;
+
     bool isActive() const noexcept { return active; }
     const std::array<float, kBands>& getGains() const noexcept { return gains; }
 

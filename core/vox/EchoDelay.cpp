@@ -59,21 +59,30 @@ float EchoDelay::levelForFeedback (float feedback) noexcept
 
 namespace
 {
-/** Four-point Catmull-Rom read `distance` samples behind the write index. */
-[[gnu::always_inline]] inline float readBehind (const pelto::Delay& line, double distance) noexcept
+/** Where a read `distance` samples behind the write index falls: this many
+    samples back, at t from there towards the newer neighbour. */
+struct Tap
+{
+    int32_t back;
+    float t;
+};
+
+[[gnu::always_inline]] inline Tap tapAt (double distance) noexcept
 {
     // The position write - distance split into a whole index and a fraction,
     // without losing the fraction to the size of the index.
     const auto whole = (int32_t) distance;
     const auto fraction = (float) (distance - whole);
-    int32_t i = line.writeIndex() - whole;
-    float t = 0.0f;
     if (fraction > 0.0f)
-    {
-        --i;
-        t = 1.0f - fraction;
-    }
+        return { whole + 1, 1.0f - fraction };
+    return { whole, 0.0f };
+}
 
+/** Four-point Catmull-Rom read at a tap. */
+[[gnu::always_inline]] inline float readAt (const pelto::Delay& line, Tap tap) noexcept
+{
+    const int32_t i = line.writeIndex() - tap.back;
+    const float t = tap.t;
     const float a = line.at (i - 1), b = line.at (i), c = line.at (i + 1), e = line.at (i + 2);
     return b + t * (0.5f * (c - a) + t * (a - 2.5f * b + 2.0f * c - 0.5f * e + t * (1.5f * (b - c) + 0.5f * (e - a))));
 }
@@ -92,9 +101,11 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
     constexpr int kPiece = 64;
     alignas (16) float gains[kPiece];
 
+    int lastLoud = -1;
+
     // The filters and the level on copies, so their states stay in registers
     // while the lines are written.
-    auto hl = hpL, ll = lpL, hr = hpR, lr = lpR;
+    Biquad::Pair highPasses (hpL, hpR), lowPasses (lpL, lpR);
     auto levelNow = level;
 
     for (int start = 0; start < audible; start += kPiece)
@@ -105,39 +116,80 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             gains[j] = std::abs (x[j]);
         duck.process (gains, gains, n);
 
+        // Once the glides have come to rest (the next step would change
+        // nothing) the taps stay where they are for the piece.
+        const bool settled = targetDelay + (delay - targetDelay) * glide == delay
+                             && (width > 0.0f || widthNow > 1.0e-6 ? width + (widthNow - width) * glide == widthNow
+                                                                   : widthNow == 0.0);
+        Tap steadyL {}, steadyR {};
+        if (settled)
+        {
+            const bool wide = width > 0.0f || widthNow > 1.0e-6;
+            const double offset = delay * widthNow * 0.02;
+            steadyL = tapAt (wide ? std::min (delay + offset, longest) : delay);
+            steadyR = tapAt (wide ? std::max (delay - offset, 8.0) : delay);
+        }
+
         for (int j = 0; j < n; ++j)
         {
             const float v = levelNow.next();
-            delay = targetDelay + (delay - targetDelay) * glide;
-
-            double leftTime = delay, rightTime = delay;
-            if (width > 0.0f || widthNow > 1.0e-6)
+            Tap atL = steadyL, atR = steadyR;
+            if (! settled)
             {
-                widthNow = width + (widthNow - width) * glide;
-                const double offset = delay * widthNow * 0.02;
-                leftTime = std::min (delay + offset, longest);
-                rightTime = std::max (delay - offset, 8.0);
-            }
-            else
-            {
-                widthNow = 0.0;
+                delay = targetDelay + (delay - targetDelay) * glide;
+
+                double leftTime = delay, rightTime = delay;
+                if (width > 0.0f || widthNow > 1.0e-6)
+                {
+                    widthNow = width + (widthNow - width) * glide;
+                    const double offset = delay * widthNow * 0.02;
+                    leftTime = std::min (delay + offset, longest);
+                    rightTime = std::max (delay - offset, 8.0);
+                }
+                else
+                {
+                    widthNow = 0.0;
+                }
+                atL = tapAt (leftTime);
+                atR = tapAt (rightTime);
             }
 
-            const float tapL = readBehind (left, leftTime);
-            const float tapR = readBehind (right, rightTime);
-            left.write (ll.process (hl.process (feedback * tapR + x[j] * leftShare)));
-            right.write (lr.process (hr.process (feedback * tapL + x[j] * rightShare)));
+            const float tapL = readAt (left, atL);
+            const float tapR = readAt (right, atR);
+            // Both lines' filters at once, as two lanes.
+            const lanes::Float4 fed { feedback * tapR + x[j] * leftShare, feedback * tapL + x[j] * rightShare, 0.0f, 0.0f };
+            const lanes::Float4 written = lowPasses.process (highPasses.process (fed));
+            left.write (written[0]);
+            right.write (written[1]);
+
+            if (std::abs (tapL) > kRestLevel || std::abs (tapR) > kRestLevel)
+                lastLoud = start + j;
 
             const float g = gains[j] * v * 3.0f;
             outLeft[start + j] += tapL * g;
             outRight[start + j] += tapR * g;
         }
     }
-    hpL = hl;
-    lpL = ll;
-    hpR = hr;
-    lpR = lr;
+    highPasses.save (hpL, hpR);
+    lowPasses.save (lpL, lpR);
     level = levelNow;
     level.skip (count - audible);
+    lastLoudTap = lastLoud;
+}
+
+bool EchoDelay::gliding() const noexcept
+{
+    if (targetDelay + (delay - targetDelay) * glide != delay)
+        return true;
+    if (width > 0.0f || widthNow > 1.0e-6)
+        return width + (widthNow - width) * glide != widthNow;
+    return widthNow != 0.0;
+}
+
+void EchoDelay::rest (const float* levels, int count) noexcept
+{
+    const int audible = level.audibleCount (count);
+    duck.listen (levels, audible);
+    level.skip (count);
 }
 } // namespace pelto::vox

@@ -4,6 +4,7 @@
 #include "core/Ramp.h"
 #include "core/vox/Biquad.h"
 #include "core/vox/Delay.h"
+#include "core/vox/Quiet.h"
 
 #include <array>
 
@@ -43,6 +44,20 @@ public:
         two channels. While the level is 0 nothing runs: the lines, their write
         positions and the time glide stand still. */
     void process (const float* send, float* left, float* right, int count) noexcept;
+
+    /** Stands still for a block while nothing audible is left in the lines and
+        the time has arrived at its target: the lines and filters keep what they
+        hold, the level and the ducker's detector move on as `process` moves
+        them. `levels` is the block's |send|; the output is nothing. */
+    void rest (const float* levels, int count) noexcept;
+
+    /** Whether the next sample would move the time or the width: the glides
+        can come to rest a rounding step away from their targets. */
+    bool gliding() const noexcept;
+
+    /** Index in the last `process` block of the last repeat heard above
+        `kRestLevel` on either side; -1 for none. */
+    int lastLoudTap = -1;
 
     pelto::Delay left, right;
     Biquad hpL, lpL, hpR, lpR;

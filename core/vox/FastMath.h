@@ -80,26 +80,40 @@ inline float fastDbToGain (float db) noexcept
     return fastPow2 (db * 0.1660964f);
 }
 
-// The same, four lanes at a time, with the same results lane for lane.
+// The same, four or eight lanes at a time, with the same results lane for lane.
+
+namespace fastmath
+{
+template <typename FloatLanes, typename IntLanes>
+inline FloatLanes log2OfLanes (FloatLanes x) noexcept
+{
+    using namespace lanes;
+    const auto bits = bitsAs<IntLanes> (x);
+    const FloatLanes exponent = __builtin_convertvector (((bits >> 23) & 0xff) - 127, FloatLanes);
+    const auto m = bitsAs<FloatLanes> ((bits & 0x007fffff) | 0x3f800000);
+    return exponent + log2OfMantissa (m);
+}
+
+template <typename FloatLanes, typename IntLanes>
+inline FloatLanes pow2OfLanes (FloatLanes y) noexcept
+{
+    y = y > -126.0f ? (y < 126.0f ? y : 126.0f) : -126.0f;
+
+    IntLanes whole = __builtin_convertvector (y, IntLanes);
+    whole += __builtin_convertvector (whole, FloatLanes) > y;   // true is -1: the floor
+    const FloatLanes f = y - __builtin_convertvector (whole, FloatLanes);
+    return pow2OfFraction (f) * lanes::bitsAs<FloatLanes> ((whole + 127) << 23);
+}
+} // namespace fastmath
 
 inline lanes::Float4 fastLog2 (lanes::Float4 x) noexcept
 {
-    using namespace lanes;
-    const auto bits = bitsAs<Int4> (x);
-    const Float4 exponent = __builtin_convertvector (((bits >> 23) & 0xff) - 127, Float4);
-    const auto m = bitsAs<Float4> ((bits & 0x007fffff) | 0x3f800000);
-    return exponent + fastmath::log2OfMantissa (m);
+    return fastmath::log2OfLanes<lanes::Float4, lanes::Int4> (x);
 }
 
 inline lanes::Float4 fastPow2 (lanes::Float4 y) noexcept
 {
-    using namespace lanes;
-    y = y > -126.0f ? (y < 126.0f ? y : 126.0f) : -126.0f;
-
-    Int4 whole = __builtin_convertvector (y, Int4);
-    whole += __builtin_convertvector (whole, Float4) > y;   // true is -1: the floor
-    const Float4 f = y - __builtin_convertvector (whole, Float4);
-    return fastmath::pow2OfFraction (f) * bitsAs<Float4> ((whole + 127) << 23);
+    return fastmath::pow2OfLanes<lanes::Float4, lanes::Int4> (y);
 }
 
 inline lanes::Float4 fastGainToDb (lanes::Float4 gain) noexcept

@@ -156,62 +156,85 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     planReads();
 }
 
-inline void FdnReverb::advanceModulators() noexcept
+namespace
 {
-    for (int h = 0; h < kLines; h += 4)
-    {
-        Float4 c, s, cs, ss;
-        load (c, modCos + h);
-        load (s, modSin + h);
-        load (cs, modCosStep + h);
-        load (ss, modSinStep + h);
-        store (modCos + h, c * cs - s * ss);
-        store (modSin + h, s * cs + c * ss);
-    }
+/** The modulators' phase one sample on; renormalised every 4,096 samples so
+    rounding cannot make them grow or shrink. */
+[[gnu::always_inline]] inline void advance (Float8& c, Float8& s, const Float8& cs, const Float8& ss, int32_t& counter) noexcept
+{
+    const Float8 nc = c * cs - s * ss;
+    s = s * cs + c * ss;
+    c = nc;
 
-    if (++modCounter >= kRenormalisePeriod)
+    if (++counter >= kRenormalisePeriod)
     {
-        modCounter = 0;
-        for (int j = 0; j < kLines; ++j)
+        counter = 0;
+        for (int j = 0; j < FdnReverb::kLines; ++j)
         {
-            const float norm = std::sqrt (modCos[j] * modCos[j] + modSin[j] * modSin[j]);
-            modCos[j] /= norm;
-            modSin[j] /= norm;
+            const float norm = std::sqrt (c[j] * c[j] + s[j] * s[j]);
+            c[j] /= norm;
+            s[j] /= norm;
         }
     }
 }
 
-inline void FdnReverb::planReads() noexcept
+/** Where the next sample reads each line, and the four Catmull-Rom weights. */
+struct ReadPlan
+{
+    Int8 starts;
+    Float8 w0, w1, w2, w3;
+};
+
+[[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, float depth,
+                                             int32_t write, int32_t mask, float shortest, float longest) noexcept
 {
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
     // four points start one before that.
-    constexpr auto shortest = (float) (kStage + 2);
-    const auto longest = (float) (lineLength - 2);
-    for (int h = 0; h < kLines; h += 4)
-    {
-        Float4 lengths, s;
-        Int4 rows;
-        load (lengths, lineLengths + h);
-        load (s, modSin + h);
-        load (rows, lineRows + h);
 
-        // Kept inside the buffer and behind the staged samples whatever the
-        // setting; a NaN lands on the shortest distance.
-        Float4 distance = lengths + modDepthSamples * s;
-        distance = distance > shortest ? distance : shortest;
-        distance = distance < longest ? distance : longest;
-        const Int4 whole = __builtin_convertvector (distance, Int4);
-        const Float4 t = 1.0f - (distance - __builtin_convertvector (whole, Float4));
-        store (readStart + h, rows + ((lineWrite - whole - 2) & lineMask));
+    // Kept inside the buffer and behind the staged samples whatever the
+    // setting; a NaN lands on the shortest distance.
+    Float8 distance = lengths + depth * s;
+    distance = distance > shortest ? distance : shortest;
+    distance = distance < longest ? distance : longest;
+    const Int8 whole = __builtin_convertvector (distance, Int8);
+    const Float8 t = 1.0f - (distance - __builtin_convertvector (whole, Float8));
 
-        // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
-        const Float4 t2 = t * t;
-        store (weight0 + h, t * (-0.5f + t * (1.0f - 0.5f * t)));
-        store (weight1 + h, 1.0f + t2 * (-2.5f + 1.5f * t));
-        store (weight2 + h, t * (0.5f + t * (2.0f - 1.5f * t)));
-        store (weight3 + h, t2 * (-0.5f + 0.5f * t));
-    }
+    // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
+    const Float8 t2 = t * t;
+    return { rows + ((write - whole - 2) & mask),
+             t * (-0.5f + t * (1.0f - 0.5f * t)),
+             1.0f + t2 * (-2.5f + 1.5f * t),
+             t * (0.5f + t * (2.0f - 1.5f * t)),
+             t2 * (-0.5f + 0.5f * t) };
+}
+} // namespace
+
+inline void FdnReverb::advanceModulators() noexcept
+{
+    Float8 c, s, cs, ss;
+    load (c, modCos);
+    load (s, modSin);
+    load (cs, modCosStep);
+    load (ss, modSinStep);
+    advance (c, s, cs, ss, modCounter);
+    store (modCos, c);
+    store (modSin, s);
+}
+
+inline void FdnReverb::planReads() noexcept
+{
+    Float8 lengths, s;
+    Int8 rows;
+    load (lengths, lineLengths);
+    load (s, modSin);
+    load (rows, lineRows);
+    const auto p = plan (lengths, s, rows, modDepthSamples, lineWrite, lineMask, (float) (kStage + 2), (float) (lineLength - 2));
+    store (readStart, p.starts);
+    store (weight0, p.w0);
+    store (weight1, p.w1);
+    store (weight2, p.w2);
+    store (weight3, p.w3);
 }
 
 inline void FdnReverb::flushStaged() noexcept
@@ -237,89 +260,133 @@ inline void FdnReverb::flushStaged() noexcept
         }
 }
 
-PELTO_TUNED_FOR_AVX2 void FdnReverb::process (float x, float& left, float& right) noexcept
+void FdnReverb::process (float x, float& left, float& right) noexcept
+{
+    processBlock (&x, &left, &right, 1);
+}
+
+PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* left, float* right, int count) noexcept
 {
     if (! prepared)
     {
-        left = right = 0.0f;
+        std::fill_n (left, count, 0.0f);
+        std::fill_n (right, count, 0.0f);
         return;
     }
 
-    float y = inputHighPass.process (x);
-    y = soft ? shelf.process (lowPass.process (y)) : lowPass.process (steepHighPass.process (y));
-
-    preDelayLine.write (y);
-    float a = preDelayLine.back (preDelaySamples);
-
-    // Schroeder all-passes in series.
+    // The whole state in locals for the block, so it stays in registers.
+    auto highPass = inputHighPass, steep = steepHighPass, low = lowPass, shelving = shelf;
+    const bool isSoft = soft;
+    float* const lines = lineStore.data();
     float* const diffusion = diffuserStore.data();
     Int4 delays;
     load (delays, diffuserLengths);
-    const Int4 readAt = (((diffuserWrite - delays) & diffuserMask) << 2) + Int4 { 0, 1, 2, 3 };
-    float* const diffusionAt = diffusion + kDiffusers * diffuserWrite;
-    for (int k = 0; k < kDiffusers; ++k)
+    int32_t diffuserAt = diffuserWrite;
+    constexpr auto shortest = (float) (kStage + 2);
+    const auto longest = (float) (lineLength - 2);
+
+    Float8 leftTap, rightTap, g, lengths, dampOld, lowOld, c, s, cs, ss;
+    Int8 rows;
+    load (leftTap, isSoft ? kSoftLeft : kPlainLeft);
+    load (rightTap, isSoft ? kSoftRight : kPlainRight);
+    load (g, gains);
+    load (lengths, lineLengths);
+    load (rows, lineRows);
+    load (dampOld, dampStates);
+    load (lowOld, lowStates);
+    load (c, modCos);
+    load (s, modSin);
+    load (cs, modCosStep);
+    load (ss, modSinStep);
+    int32_t counter = modCounter;
+
+    ReadPlan next;
+    load (next.starts, readStart);
+    load (next.w0, weight0);
+    load (next.w1, weight1);
+    load (next.w2, weight2);
+    load (next.w3, weight3);
+
+    for (int j = 0; j < count; ++j)
     {
-        const float d = diffusion[readAt[k]];
-        const float v = a + kDiffusion * d;
-        diffusionAt[k] = v;
-        a = d - kDiffusion * v;
+        float y = highPass.process (input[j]);
+        y = isSoft ? shelving.process (low.process (y)) : low.process (steep.process (y));
+
+        preDelayLine.write (y);
+        float a = preDelayLine.back (preDelaySamples);
+
+        // Schroeder all-passes in series.
+        const Int4 readAt = (((diffuserAt - delays) & diffuserMask) << 2) + Int4 { 0, 1, 2, 3 };
+        float* const diffusionAt = diffusion + kDiffusers * diffuserAt;
+        for (int k = 0; k < kDiffusers; ++k)
+        {
+            const float d = diffusion[readAt[k]];
+            const float v = a + kDiffusion * d;
+            diffusionAt[k] = v;
+            a = d - kDiffusion * v;
+        }
+        diffuserAt = (diffuserAt + 1) & diffuserMask;
+
+        // Read each line's four points in one go, four lines at a time, and
+        // turn them into one vector of eight lines per point; then
+        // interpolate and filter all eight at once.
+        Float8 p[4];
+        {
+            Float4 quads[2][4], points[2][4];
+            for (int k = 0; k < kLines; ++k)
+                load (quads[k / 4][k % 4], lines + next.starts[k]);
+            transpose (quads[0], points[0]);
+            transpose (quads[1], points[1]);
+            for (int m = 0; m < 4; ++m)
+                join (p[m], points[0][m], points[1][m]);
+        }
+
+        const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
+        const Float8 damp = dampInput * value + dampingCoefficient * dampOld;
+        const Float8 o = outFromDamp * damp - outFromLow * lowOld;
+        lowOld = lowInput * damp + lowCoefficient * lowOld;
+        dampOld = damp;
+
+        // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
+        // in alternating sign. All reads above come before these writes.
+        const float mean = 0.25f * sumOf (o);
+        const float feed = 0.5f * a;
+        const Float8 alternate { -feed, feed, -feed, feed, -feed, feed, -feed, feed };
+        store (staged[lineWrite & (kStage - 1)], (o - mean) * g + alternate);
+        if ((lineWrite & (kStage - 1)) == kStage - 1)
+            flushStaged();
+        lineWrite = (lineWrite + 1) & lineMask;
+
+        left[j] = sumOf (leftTap * o);
+        right[j] = sumOf (rightTap * o);
+
+        advance (c, s, cs, ss, counter);
+        next = plan (lengths, s, rows, modDepthSamples, lineWrite, lineMask, shortest, longest);
     }
-    diffuserWrite = (diffuserWrite + 1) & diffuserMask;
 
-    float* const lines = lineStore.data();
-    const float* const leftTaps = soft ? kSoftLeft : kPlainLeft;
-    const float* const rightTaps = soft ? kSoftRight : kPlainRight;
+    inputHighPass = highPass;
+    steepHighPass = steep;
+    lowPass = low;
+    shelf = shelving;
+    diffuserWrite = diffuserAt;
+    store (dampStates, dampOld);
+    store (lowStates, lowOld);
+    store (modCos, c);
+    store (modSin, s);
+    modCounter = counter;
+    store (readStart, next.starts);
+    store (weight0, next.w0);
+    store (weight1, next.w1);
+    store (weight2, next.w2);
+    store (weight3, next.w3);
+}
 
-    // Four lines at a time: read each line's four points in one go, turn them
-    // into one vector per point, interpolate and filter.
-    Float4 o[2];
-    for (int h = 0; h < 2; ++h)
-    {
-        Float4 quads[4], p[4];
-        for (int k = 0; k < 4; ++k)
-            load (quads[k], lines + readStart[4 * h + k]);
-        transpose (quads, p);
-
-        Float4 w0, w1, w2, w3, dampOld, lowOld;
-        load (w0, weight0 + 4 * h);
-        load (w1, weight1 + 4 * h);
-        load (w2, weight2 + 4 * h);
-        load (w3, weight3 + 4 * h);
-        load (dampOld, dampStates + 4 * h);
-        load (lowOld, lowStates + 4 * h);
-
-        const Float4 value = (w0 * p[0] + w1 * p[1]) + (w2 * p[2] + w3 * p[3]);
-        const Float4 damp = dampInput * value + dampingCoefficient * dampOld;
-        o[h] = outFromDamp * damp - outFromLow * lowOld;
-        store (lowStates + 4 * h, lowInput * damp + lowCoefficient * lowOld);
-        store (dampStates + 4 * h, damp);
-    }
-
-    // Householder feedback I - (2/8) 1 1^T, with the diffused input fed in
-    // alternating sign. All reads above come before these writes.
-    const float mean = 0.25f * sumOf (o[0] + o[1]);
-    const float feed = 0.5f * a;
-    const Float4 alternate { -feed, feed, -feed, feed };
-    float* const stageRow = staged[lineWrite & (kStage - 1)];
-    for (int h = 0; h < 2; ++h)
-    {
-        Float4 g;
-        load (g, gains + 4 * h);
-        store (stageRow + 4 * h, (o[h] - mean) * g + alternate);
-    }
-    if ((lineWrite & (kStage - 1)) == kStage - 1)
-        flushStaged();
-    lineWrite = (lineWrite + 1) & lineMask;
-
-    Float4 l0, l1, r0, r1;
-    load (l0, leftTaps);
-    load (l1, leftTaps + 4);
-    load (r0, rightTaps);
-    load (r1, rightTaps + 4);
-    left = sumOf (l0 * o[0] + l1 * o[1]);
-    right = sumOf (r0 * o[0] + r1 * o[1]);
-
-    advanceModulators();
+PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
+{
+    if (! prepared || count <= 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        advanceModulators();
     planReads();
 }
 } // namespace pelto::vox

@@ -37,6 +37,16 @@ public:
     /** One input sample in, one output pair out. Silent until `prepare`. */
     void process (float x, float& left, float& right) noexcept;
 
+    /** A block of input samples in, a block of output pairs out: the same as
+        `process` on each sample in turn. */
+    void processBlock (const float* input, float* left, float* right, int count) noexcept;
+
+    /** Stands still for `count` samples while nothing audible is left in it:
+        the lines, filters and diffusers keep what they hold, and only the
+        modulators move on, exactly as `count` calls of `process` move them,
+        so the reverb resumes in step with one that ran all along. */
+    void idle (int count) noexcept;
+
     /** Soft voicing: a high shelf in place of the steep high-pass, a lighter low
         cut in the loop and a narrower stereo image. Set it before `set`, which
         picks the loop's low cut from it. */

@@ -13,6 +13,11 @@ namespace pelto::vox::lanes
 using Float4 = float __attribute__ ((vector_size (16)));
 using Int4 = int32_t __attribute__ ((vector_size (16)));
 
+// Eight lanes: one AVX step where the processor has it, two four-lane steps
+// elsewhere, with the same arithmetic lane for lane.
+using Float8 = float __attribute__ ((vector_size (32)));
+using Int8 = int32_t __attribute__ ((vector_size (32)));
+
 #if defined(__clang__)
  #define PELTO_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector (a, b, i0, i1, i2, i3)
 #else
@@ -92,10 +97,40 @@ inline void transpose (const Float4 (&rows)[4], Float4 (&columns)[4]) noexcept
     columns[3] = PELTO_SHUFFLE (t1, t3, 2, 3, 6, 7);
 }
 
+// Eight-lane values go in and out by reference: returned by value they
+// would be passed differently with and without AVX.
+
+/** Eight lanes from two halves of four. */
+inline void join (Float8& v, const Float4& low, const Float4& high) noexcept
+{
+    std::memcpy (&v, &low, sizeof low);
+    std::memcpy (reinterpret_cast<char*> (&v) + sizeof low, &high, sizeof high);
+}
+
+inline Float4 lowHalf (const Float8& v) noexcept
+{
+    Float4 h;
+    std::memcpy (&h, &v, sizeof h);
+    return h;
+}
+
+inline Float4 highHalf (const Float8& v) noexcept
+{
+    Float4 h;
+    std::memcpy (&h, reinterpret_cast<const char*> (&v) + sizeof h, sizeof h);
+    return h;
+}
+
 inline float sumOf (Float4 v) noexcept
 {
     v += PELTO_SHUFFLE (v, v, 2, 3, 0, 1);
     v += PELTO_SHUFFLE (v, v, 1, 0, 3, 2);
     return v[0];
+}
+
+/** The sum of the eight lanes, as the sum of the four sums of lanes k and k + 4. */
+inline float sumOf (const Float8& v) noexcept
+{
+    return sumOf (lowHalf (v) + highHalf (v));
 }
 } // namespace pelto::vox::lanes

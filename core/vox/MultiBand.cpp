@@ -30,6 +30,17 @@ constexpr bool isAlignment (int k) noexcept
     return k == align5500 || k == align127;
 }
 
+// The level conversions eight lanes at a time.
+inline void fastGainToDb (lanes::Float8& db, const lanes::Float8& gain) noexcept
+{
+    db = 6.0206f * fastmath::log2OfLanes<lanes::Float8, lanes::Int8> (gain);
+}
+
+inline void fastDbToGain (lanes::Float8& gain, const lanes::Float8& db) noexcept
+{
+    gain = fastmath::pow2OfLanes<lanes::Float8, lanes::Int8> (db * 0.1660964f);
+}
+
 float poleForMs (double sampleRate, float ms) noexcept
 {
     return (float) std::exp (-1.0 / (sampleRate * ms / 1000.0));
@@ -94,6 +105,52 @@ MultiBand::Band MultiBand::band (int index) const noexcept
     return { thresholds[i], ranges[i], attacks[i], releases[i], makeups[i], ratios[i], envelopes[i], reductions[i] };
 }
 
+[[gnu::always_inline]] inline void MultiBand::detectPair (MultiBand* const* units, const float (*split)[64][kBands],
+                                                        float* const* samples, int start, int n) noexcept
+{
+    using namespace lanes;
+    const auto joined = [units] (const float(MultiBand::*field)[kBands], Float8& v) {
+        Float4 a, b;
+        load (a, units[0]->*field);
+        load (b, units[1]->*field);
+        join (v, a, b);
+    };
+    Float8 envelope, attack, release, threshold, slope, range, makeup, reduction {};
+    joined (&MultiBand::envelopes, envelope);
+    joined (&MultiBand::attacks, attack);
+    joined (&MultiBand::releases, release);
+    joined (&MultiBand::thresholds, threshold);
+    joined (&MultiBand::slopes, slope);
+    joined (&MultiBand::ranges, range);
+    joined (&MultiBand::makeups, makeup);
+
+    for (int i = 0; i < n; ++i)
+    {
+        Float4 first, second;
+        load (first, split[0][i]);
+        load (second, split[1][i]);
+        Float8 v;
+        join (v, first, second);
+        const Float8 level = bitsAs<Float8> (bitsAs<Int8> (v) & 0x7fffffff);
+        const Float8 pole = level > envelope ? attack : release;
+        envelope = level + pole * (envelope - level);
+        Float8 db, gain;
+        fastGainToDb (db, envelope + 1e-9f);
+        const Float8 over = db - threshold;
+        const Float8 compressed = over * slope;
+        reduction = over > 0.0f ? (compressed < range ? compressed : range) : Float8 {};
+        fastDbToGain (gain, makeup - reduction);
+        const Float8 out = v * gain;
+        samples[0][start + i] = sumOf (lowHalf (out));
+        samples[1][start + i] = sumOf (highHalf (out));
+    }
+
+    store (units[0]->envelopes, lowHalf (envelope));
+    store (units[1]->envelopes, highHalf (envelope));
+    store (units[0]->reductions, lowHalf (reduction));
+    store (units[1]->reductions, highHalf (reduction));
+}
+
 template <size_t Units>
 [[gnu::always_inline]] inline void MultiBand::processUnits (MultiBand* const* units, float* const* samples, int count) noexcept
 {
@@ -122,6 +179,13 @@ template <size_t Units>
                 f[split127].processSample (0, f[align5500].processSample (0, lows[u][i]), split[u][i][0], split[u][i][1]);
                 f[split5500].processSample (0, f[align127].processSample (0, highs[u][i]), split[u][i][2], split[u][i][3]);
             }
+
+        if constexpr (Units == 2)
+        {
+            // Both units' four bands as one eight-lane step.
+            detectPair (units, split, samples, start, n);
+            continue;
+        }
 
         Float4 envelope[Units], attack[Units], release[Units], threshold[Units], slope[Units], range[Units],
             makeup[Units], reduction[Units];

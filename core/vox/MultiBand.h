@@ -49,6 +49,7 @@ public:
     static void processPair (MultiBand& first, float* firstSamples, MultiBand& second, float* secondSamples, int count) noexcept;
 
 private:
+    static void detectPair (MultiBand* const* units, const float (*split)[64][kBands], float* const* samples, int start, int n) noexcept;
     template <size_t Units>
     static void processUnits (MultiBand* const* units, float* const* samples, int count) noexcept;
 

@@ -54,8 +54,12 @@ PELTO_TUNED_FOR_AVX2 void Saturator::process (float* samples, int count) noexcep
     if (wet <= 0.0001f)
         return;
 
-    const float makeup = makeupGain();
-    oversampled.process (samples, count, [d = drive, b = blend, m = wet, makeup] (auto v) noexcept {
+    if (drive != makeupDrive)   // a library call, only when the drive changes
+    {
+        makeupDrive = drive;
+        makeupNow = makeupGain();
+    }
+    oversampled.process (samples, count, [d = drive, b = blend, m = wet, makeup = makeupNow] (auto v) noexcept {
         return saturate (v, d, b, m, makeup);
     });
 }

@@ -29,5 +29,7 @@ public:
 
 private:
     Oversampled oversampled;
+    float makeupDrive = 0.0f;   // the drive `makeupNow` was worked out for
+    float makeupNow = 1.0f;
 };
 } // namespace pelto::vox

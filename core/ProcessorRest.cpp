@@ -1,0 +1,126 @@
+// The effects of a chunk, and their rest in silence: once the send and every
+// tail have stayed below -120 dBFS for as long as the echo lines reach back,
+// the reverbs, the echo and the Space chain stand still and give nothing,
+// while what must stay in step with a running chain - the reverbs'
+// modulators, the level ramps, the duckers' detectors - moves on. They wake
+// at the first sample of the send above -120 dBFS, or as soon as a level
+// ramp or the echo's time glide starts, so the output stays within -120 dBFS
+// of a chain that ran throughout. Rest and wake fall on the same samples
+// whatever the block size.
+
+#include "core/Processor.h"
+
+#include "core/vox/Quiet.h"
+
+#include <algorithm>
+#include <cmath>
+
+void BrimletProcessor::runEffects (int count) noexcept
+{
+    const float* const send = work.getReadPointer (4);
+    int done = 0;
+    while (done < count)
+    {
+        const int64_t at = effectsPosition + done;
+        if (restingNow)
+        {
+            const int loud = restHindered() ? 0 : pelto::vox::firstAbove (send + done, count - done);
+            const int quiet = loud < 0 ? count - done : loud;
+            rest (done, quiet);
+            done += quiet;
+            if (done < count)
+            {
+                restingNow = false;
+                lastLoud = effectsPosition + done;
+            }
+            continue;
+        }
+
+        // Awake up to where the rest could begin, at the earliest.
+        const int64_t restFrom = restsInSilence ? lastLoud + restHold : INT64_MAX;
+        const int awake = (int) std::clamp<int64_t> (restFrom - at, 0, count - done);
+        if (awake > 0)
+        {
+            if (const int last = runAwake (done, awake); last >= 0)
+                lastLoud = at + last;
+            done += awake;
+        }
+
+        if (done < count && effectsPosition + done >= lastLoud + restHold)
+        {
+            if (! restHindered() && detectorsSettled())
+                restingNow = true;
+            else
+                lastLoud = effectsPosition + done;   // look again a hold later
+        }
+    }
+    effectsPosition += count;
+}
+
+int BrimletProcessor::runAwake (int offset, int count) noexcept
+{
+    const float* const send = work.getReadPointer (4) + offset;
+    int last = std::max (pelto::vox::lastAbove (send, count), runReverbs (offset, count));
+    echo.process (send, work.getWritePointer (0) + offset, work.getWritePointer (1) + offset, count);
+    last = std::max (last, echo.lastLoudTap);
+    return std::max (last, runSpace (offset, count));
+}
+
+void BrimletProcessor::rest (int offset, int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    for (int ch = 0; ch < 4; ++ch)
+        std::fill_n (work.getWritePointer (ch) + offset, count, 0.0f);
+
+    const float* const send = work.getReadPointer (4) + offset;
+    float* const levels = scratch.getWritePointer (duckGains);
+    for (int j = 0; j < count; ++j)
+        levels[j] = std::abs (send[j]);
+
+    reverb.idle (revMixGain.audibleCount (count));
+    revMixGain.skip (count);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        layer[k].idle (layerGain[k].audibleCount (count));
+        layerGain[k].skip (count);
+    }
+    if (revDuck.depthDb > 0.01f)
+        revDuck.listen (levels, count);
+
+    echo.rest (levels, count);
+
+    if (! spaceStandsStill())
+    {
+        space.idle (count);
+        spaceDuck.listen (levels, count);
+        leveller.rest (count);
+        spaceGain.skip (count);
+    }
+}
+
+bool BrimletProcessor::restHindered() const noexcept
+{
+    if (revMixGain.ramping() || echo.level.ramping() || spaceGain.ramping())
+        return true;
+    for (const auto& gain : layerGain)
+        if (gain.ramping())
+            return true;
+    return echo.gliding() && echo.level.audibleCount (1) > 0;
+}
+
+bool BrimletProcessor::detectorsSettled() const noexcept
+{
+    if (spaceStandsStill())
+        return true;
+
+    // What the Space chain's detectors hold when it stops is what they resume
+    // from: nothing they would act on. (The leveller's reduction moves on
+    // while it rests.)
+    for (const auto& m : mb)
+        for (int b = 0; b < pelto::vox::MultiBand::kBands; ++b)
+            if (! (m.band (b).envelope < pelto::vox::kRestLevel))
+                return false;
+    return leveller.env < pelto::vox::kRestLevel;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cmath>
+
+namespace pelto::vox
+{
+/** -120 dBFS: how close a resting chain stays to one that runs throughout. */
+inline constexpr float kQuiet = 1.0e-6f;
+
+/** The level under which the send and every tail count as silence for the
+    rest: 18 dB under `kQuiet`, as the effects return their input at up to
+    +11 dB (the main reverb at 3.5 times) and a reverb's many paths add up. */
+inline constexpr float kRestLevel = kQuiet / 8.0f;
+
+/** Index of the last sample of the block whose magnitude is above `level`;
+    -1 for none (a NaN is never above). Looks sixteen samples at a time from
+    the end, so a loud block answers at once and a quiet one costs little. */
+inline int lastAbove (const float* x, int count, float level = kRestLevel) noexcept
+{
+    for (int end = count; end > 0; end -= 16)
+    {
+        const int begin = end > 16 ? end - 16 : 0;
+        float largest = 0.0f;
+        for (int i = begin; i < end; ++i)
+            largest = std::abs (x[i]) > largest ? std::abs (x[i]) : largest;
+        if (largest > level)
+            for (int i = end - 1; i >= begin; --i)
+                if (std::abs (x[i]) > level)
+                    return i;
+    }
+    return -1;
+}
+
+/** Index of the first sample of the block whose magnitude is above `level`; -1 for none. */
+inline int firstAbove (const float* x, int count, float level = kRestLevel) noexcept
+{
+    for (int begin = 0; begin < count; begin += 16)
+    {
+        const int end = begin + 16 < count ? begin + 16 : count;
+        float largest = 0.0f;
+        for (int i = begin; i < end; ++i)
+            largest = std::abs (x[i]) > largest ? std::abs (x[i]) : largest;
+        if (largest > level)
+            for (int i = begin; i < end; ++i)
+                if (std::abs (x[i]) > level)
+                    return i;
+    }
+    return -1;
+}
+} // namespace pelto::vox
