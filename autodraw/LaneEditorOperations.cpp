@@ -7,7 +7,4 @@ namespace tarven::autodraw
 {
 void LaneEditor::simplify() {}
 void LaneEditor::deleteSelection() {}
-void LaneEditor::gridMenu() {}
-void LaneEditor::shapeMenu() {}
-void LaneEditor::addLaneMenu() {}
 } // namespace tarven::autodraw
