@@ -1,5 +1,6 @@
 #include "autodraw/CurvePath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarven::autodraw
@@ -8,16 +9,16 @@ juce::Path curvePath (const std::vector<AutoRec::Pt>& pts, bool stepped, double 
                       juce::Rectangle<float> area)
 {
     juce::Path path;
-    if (! (from < to) || pts.empty())
+    if (pts.empty() || ! (from < to))
         return path;
 
     const int n = std::max ((int) std::trunc (area.getWidth()), 8);
     for (int i = 0; i <= n; ++i)
     {
-        const auto t = from + (to - from) * (double) i / (double) n;
-        const auto v = AutoRec::valueAtPts (pts, stepped, t);
-        const juce::Point<float> p (area.getX() + area.getWidth() * (float) i / (float) n,
-                                    area.getBottom() - v * area.getHeight());
+        const double share = (double) i / (double) n;
+        const auto v = AutoRec::valueAtPts (pts, stepped, from + (to - from) * share);
+        const juce::Point<float> p { area.getX() + area.getWidth() * (float) share,
+                                     area.getY() + area.getHeight() - v * area.getHeight() };
         if (i == 0)
             path.startNewSubPath (p);
         else

@@ -8,10 +8,10 @@
 
 namespace tarven::autodraw
 {
-/** The curve of a point list between two beats, sampled once per unit of the
-    area's width (at least 8 segments) into straight lines: beat `from` lies on
-    the area's left edge, `to` on its right, value 0 on its bottom and 1 on its
-    top. Empty when the list is empty or the range is. */
+/** The curve of a point list between two beats, drawn into an area: value 0 at
+    its bottom, 1 at its top, `from` at its left edge and `to` at its right.
+    Sampled once per unit of width (at least 8 segments), so holds and steps
+    show as steep lines. Empty when there are no points or `from` >= `to`. */
 juce::Path curvePath (const std::vector<AutoRec::Pt>& pts, bool stepped, double from, double to,
                       juce::Rectangle<float> area);
 } // namespace tarven::autodraw

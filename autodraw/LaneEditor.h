@@ -112,6 +112,10 @@ public:
 
     // The toolbar.
     std::vector<Btn> buttons();
+    /** A press at p on the toolbar: the first button holding p runs its action
+        (when enabled) and the editor repaints. True when p is on a button,
+        enabled or not, so the press goes no further. */
+    bool pressToolbar (juce::Point<int> p);
     void fitAll();
     void scrollBy (double beats);
     void zoomAboutMiddle (double factor);

@@ -5,6 +5,7 @@
 // at most one line per 2 units, so a far-away point (or a wide view) costs
 // no more than a near one.
 
+#include "autodraw/ArrowText.h"
 #include "autodraw/CurvePath.h"
 #include "autodraw/LaneEditor.h"
 
@@ -76,8 +77,7 @@ void LaneEditor::paint (juce::Graphics& g)
     if (mouseIn (plotLeft, laneTop, w - 20.0f, h - 42.0f))
         range << "   " << juce::String::fromUTF8 ("·") << "   " << text ("mouse ", "souris ") << posOf (beatOf (mousePos.x));
     g.setColour (vx::text2);
-    g.setFont (kit::semi (15.52f));
-    g.drawText (range, juce::Rectangle<float> (250.0f, 64.0f, std::max (w - 726.0f, 0.0f), 34.0f), juce::Justification::centredLeft, true);
+    drawArrowText (g, range, { 250.0f, 64.0f, std::max (w - 726.0f, 0.0f), 34.0f }, kit::semi (15.52f));
 
     paintOverview (g);
     paintRuler (g, head);

@@ -146,6 +146,21 @@ std::vector<LaneEditor::Btn> LaneEditor::buttons()
     return list;
 }
 
+bool LaneEditor::pressToolbar (juce::Point<int> p)
+{
+    for (auto& b : buttons())
+        if (b.bounds.contains (p))
+        {
+            if (b.enabled && b.action)
+            {
+                b.action();
+                repaint();
+            }
+            return true;
+        }
+    return false;
+}
+
 void LaneEditor::jumpToHead()
 {
     const auto span = viewEnd - viewStart;

@@ -139,6 +139,9 @@ public:
     // Editing operations, message thread.
     void setPoints (int lane, std::vector<Pt> pts, bool withUndo);
     void clear (int lane);
+    /** Empties every lane (own and host-clip points, host-clip state, listed
+        mark) as one undo step. */
+    void clearAll();
     std::vector<LaneData> lanesData() const;
     void keepUndo();
     void stepUndo (std::vector<Snapshot>& from, std::vector<Snapshot>& to);
@@ -198,6 +201,7 @@ private:
     void startTimerIfStopped();
     bool anyOwnPoints() const noexcept;
     Snapshot takeSnapshot() const;
+    void pushUndoLocked();
     int laneFor (int parameterIndex) const noexcept;
     bool validLane (int lane) const noexcept { return lane >= 0 && (size_t) lane < lanes.size(); }
 

@@ -31,13 +31,18 @@ AutoRec::Snapshot AutoRec::takeSnapshot() const
     return snapshot;
 }
 
-void AutoRec::keepUndo()
+void AutoRec::pushUndoLocked()
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
     undo.push_back (takeSnapshot());
     if (undo.size() > kMaxUndo)
         undo.erase (undo.begin());
     redo.clear();
+}
+
+void AutoRec::keepUndo()
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    pushUndoLocked();
 }
 
 void AutoRec::stepUndo (std::vector<Snapshot>& from, std::vector<Snapshot>& to)
@@ -89,6 +94,26 @@ void AutoRec::clear (int lane)
     flActive[(size_t) lane] = false;
     flMute[(size_t) lane] = false;
     hasData = anyOwnPoints();
+    ++version;
+}
+
+void AutoRec::clearAll()
+{
+    // The undo step and the erase under one hold of the lock: no recorded
+    // point can slip in between them and be lost to the undo.
+    const juce::SpinLock::ScopedLockType sl (lock);
+    pushUndoLocked();
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        auto& lane = lanes[i];
+        lane.pts.clear();
+        lane.flPts.clear();
+        lane.listed = false;
+        lane.fl = false;
+        flActive[i] = false;
+        flMute[i] = false;
+    }
+    hasData = false;
     ++version;
 }
 

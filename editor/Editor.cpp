@@ -1,10 +1,11 @@
 #include "editor/Editor.h"
 
-BrimletEditor::BrimletEditor (BrimletProcessor& owner) : pelto::ui::ScaledEditor<BrimletPanel> (owner, 1000, 780)
+BrimletEditor::BrimletEditor (BrimletProcessor& owner)
+    : pelto::ui::ScaledEditor<BrimletPanel> (owner, 1000, 780), side (owner)
 {
-    // The automation side attachment is built and attached here, last, on the
-    // finished shell: it gives its drawer to sideDrawer (drawerWidth wide)
-    // and may widen the window by it.
+    // Last, on the finished shell: the drawer becomes the side drawer and may
+    // widen the window by it.
+    side.attach (*this, panel, baseWidth, drawerWidth);
 }
 
 // The automation side attachment goes first, before the shell's members.

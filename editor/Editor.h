@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autodraw/Side.h"
 #include "core/Processor.h"
 #include "editor/BrimletPanel.h"
 #include "ui/ScaledEditor.h"
@@ -14,6 +15,8 @@ public:
 
     /** The width of the automation drawer when it is open, in design units. */
     static constexpr int drawerWidth = 290;
+
+    tarven::autodraw::Side side; // last: built on the finished shell, gone first
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimletEditor)

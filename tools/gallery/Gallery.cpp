@@ -3,13 +3,15 @@
 //
 //   brimlet_gallery <folder>           writes gallery-theme-<id>.png for ids 0..4
 //                                      gallery-widgets-<id>-<en|fr>.png,
-//                                      gallery-frame-<id>-<en|fr>.png and
-//                                      gallery-pages-<id>-<en|fr>.png
+//                                      gallery-frame-<id>-<en|fr>.png,
+//                                      gallery-pages-<id>-<en|fr>.png and
+//                                      gallery-drawer-<id>-<en|fr>.png
 //   brimlet_gallery --check <folder>   fails unless all of them exist, are not
 //                                      blank and differ from each other (and
 //                                      each widget's hovered or pressed face
 //                                      from its rest)
 
+#include "DrawerSheet.h"
 #include "FrameSheet.h"
 #include "PanelSheet.h"
 #include "WidgetSheet.h"
@@ -296,7 +298,9 @@ int render (const juce::File& folder)
         return widgets;
     if (const int frame = gallery::renderFrameSheets (folder); frame != 0)
         return frame;
-    return gallery::renderPanelSheets (folder);
+    if (const int pages = gallery::renderPanelSheets (folder); pages != 0)
+        return pages;
+    return gallery::renderDrawerSheets (folder);
 }
 
 int distinctColours (const juce::Image& image)
@@ -357,7 +361,8 @@ int check (const juce::File& folder)
     const int widgets = gallery::checkWidgetSheets (folder);
     const int frame = gallery::checkFrameSheets (folder);
     const int pages = gallery::checkPanelSheets (folder);
-    return ok && widgets == 0 && frame == 0 && pages == 0 ? 0 : 1;
+    const int drawer = gallery::checkDrawerSheets (folder);
+    return ok && widgets == 0 && frame == 0 && pages == 0 && drawer == 0 ? 0 : 1;
 }
 } // namespace
 
