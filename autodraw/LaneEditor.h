@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tarven::autodraw
@@ -131,23 +132,42 @@ public:
     /** The row that shows the lane, or -1. */
     int rowOfLane (int lane) const noexcept;
 
-    // PENDING-EDITS (replaced by the point edits when they are merged)
+    // -----------------------------------------------------------------------
+    // Point edits, whole operations and the clipboards they share.
+
+    /** The copied value, one per process (see `copied`). */
     struct CopiedValue
     {
         bool has = false;
-        int lane = -1;
-        float value = 0.0f;
-        juce::String text;
+        int lane = -1;        // the recorder lane it was copied from
+        float value = 0.0f;   // normalised
+        juce::String text;    // the source control's display text of it
     };
+
+    /** The value copied in any editor of this process. */
     static CopiedValue& copied();
+    /** The points copied in any editor of this process, with their absolute positions. */
     static std::vector<AutoRec::Pt>& clip();
+
+    /** The beat, snapped to the grid when the grid beat lies within 8 units on screen. */
     double softSnap (double beat) const;
+    /** The value at a height in the row's value area. */
     float valOf (int row, float y) const;
+    /** The value brought onto the steps of the lane's control. */
+    float onSteps (int lane, float value) const;
+    /** The row's point lying within 1e-9 beats of the position, or -1. */
+    int pointAt (int row, double pos) const;
+
+    // Gesture edits: they change the row's own copy and hand it to the
+    // recorder without an undo step (the gesture took one when it began).
     void applyMove (int row, double dt, float dv);
     void paintAt (int row, float x, float y);
     void eraseAt (int row, float x);
+
+    // Whole edits: each is one undo step and reloads the lanes.
     void addPoint (int row, double beat, float value);
     void setShape (int lane, int point, AutoRec::Shape shape);
+    static void rdp (const std::vector<AutoRec::Pt>& points, size_t first, size_t last, float tolerance, std::vector<char>& keep);
     void deletePoints (int lane, std::vector<int> indices);
     void copyValue (int row, int point);
     float copiedFor (int lane) const;
@@ -156,9 +176,18 @@ public:
     void copySel();
     double selEnd() const;
     void paste (double beat);
-    // END-PENDING-EDITS
 
-    // ------------------------------------------------------------------
+    /** Shows the point-value box without blocking. The box is handed over;
+        `done` gets the button's result and the typed text once it closes.
+        Tests replace it to read the box and answer it. */
+    std::function<void (std::unique_ptr<juce::AlertWindow> box, std::function<void (int, const juce::String&)> done)> openValueBox;
+
+private:
+    /** The end of every gesture edit: the row holds the new list, the recorder gets a copy. */
+    void storeLocal (int row, std::vector<AutoRec::Pt> pts);
+
+public:
+    // -----------------------------------------------------------------------
     // Mouse, wheel, keys and the point and lane menus.
 
     void mouseMove (const juce::MouseEvent& e) override;

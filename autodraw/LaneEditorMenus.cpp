@@ -212,14 +212,11 @@ void LaneEditor::pointChosen (const PointTarget& target, int id)
     if (row < 0)
         return;
 
-    const auto& pts = lanes[(size_t) row].pts;
-    const auto found = std::find_if (pts.begin(), pts.end(),
-                                     [&target] (const AutoRec::Pt& p) { return std::abs (p.pos - target.pos) <= 1e-9; });
-    if (found == pts.end())
+    const int j = pointAt (row, target.pos);
+    if (j < 0)
         return;
 
     const int lane = target.lane;
-    const int j = (int) (found - pts.begin());
     AutoRec::Shape shape;
     if (shapeOfId (id, shape))
         return setShape (lane, j, shape);

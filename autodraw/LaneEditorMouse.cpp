@@ -321,10 +321,7 @@ void LaneEditor::bendDrag (int row, juce::Point<int> p)
 
     auto pts = dragPts;
     pts[(size_t) bendSeg].shape = juce::jlimit (-1.0f, 1.0f, base + d) + (sCurve ? 3.0f : 0.0f);
-    lanes[(size_t) row].pts = pts;
-    rec.setPoints (lanes[(size_t) row].lane, std::move (pts), false);
-    seenVersion = rec.version.load();
-    repaint();
+    storeLocal (row, std::move (pts));
 }
 
 void LaneEditor::moveDrag (int row, juce::Point<int> p, const juce::ModifierKeys& mods)
