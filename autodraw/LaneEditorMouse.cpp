@@ -130,14 +130,11 @@ void LaneEditor::mouseDown (const juce::MouseEvent& e)
     strokeErased = false;
 
     // A disabled button swallows the press as well.
-    for (auto& b : buttons())
-        if (b.bounds.contains (p))
-        {
-            if (b.enabled && b.action)
-                b.action();
-            repaint();
-            return;
-        }
+    if (pressToolbar (p))
+    {
+        repaint();
+        return;
+    }
 
     const int w = getWidth(), h = getHeight();
     const auto span = viewEnd - viewStart;
