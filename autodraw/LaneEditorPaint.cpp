@@ -58,9 +58,16 @@ void LaneEditor::paint (juce::Graphics& g)
     const auto head = headNow();
 
     // 1. Background and card.
-    g.fillAll (vx::bg);
-    paintBands (g, W, H, 0.0f);
-    kit::fill (g, 8.0f, 11.0f, w - 16.0f, h - 16.0f, 12.0f, kit::black (0x80));
+    {
+        // The card hides the bands and its own shadow but for its margin;
+        // brushing them under it would be most of the repaint's cost.
+        const juce::Graphics::ScopedSaveState margin (g);
+        g.excludeClipRegion ({ 8, 20, std::max (W - 16, 0), std::max (H - 40, 0) });
+        g.excludeClipRegion ({ 20, 8, std::max (W - 40, 0), std::max (H - 16, 0) });
+        g.fillAll (vx::bg);
+        paintBands (g, W, H, 0.0f);
+        kit::fill (g, 8.0f, 11.0f, w - 16.0f, h - 16.0f, 12.0f, kit::black (0x80));
+    }
     kit::fill (g, 8.0f, 8.0f, w - 16.0f, h - 16.0f, 12.0f, vx::panel);
     kit::outline (g, 8.0f, 8.0f, w - 16.0f, h - 16.0f, 12.0f, 1.5f, vx::line2);
 

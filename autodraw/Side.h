@@ -2,6 +2,7 @@
 
 #include "autodraw/Drawer.h"
 #include "autodraw/Handle.h"
+#include "autodraw/LaneEditor.h"
 #include "core/Processor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,19 +50,21 @@ struct Side
 
         panel.addAndMakeVisible (handle);
         handle.toFront (false);
+        panel.addChildComponent (laneEditor);
 
         drawer.list.onOpen = [this] (int lane, double from, double to) { openEditor (lane, from, to); };
 
         fitWindow (editor);
     }
 
-    /** Shows the timeline editor on a lane (-1: none) between two beats. The
-        timeline editor is not part of the window yet: nothing happens. */
+    /** Shows the timeline editor over the whole panel on a lane (-1: none)
+        between two beats, the lane's row scrolled into view. */
     void openEditor (int lane, double from, double to);
 
     BrimletProcessor& processor;
     Handle handle;
     Drawer drawer;
+    LaneEditor laneEditor;
 
 private:
     /** Shows or hides the drawer as the tab wants it; the window grows or

@@ -7,10 +7,13 @@
 #include "support/StateChunks.h"
 
 #include "core/Processor.h"
+#include "editor/Editor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 using tarven::autodraw::LaneEditor;
 using testing_support::LaneEditorRig;
@@ -388,4 +391,47 @@ TEST_F (LaneEditorState, APointAtATrillionBeatsRestoresAtTheLongestSong)
     EXPECT_EQ (opened.songEnd(), AutoRec::kLongestSong + 16.0);
     const auto image = opened.createComponentSnapshot (opened.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (image.getWidth(), 1000);
+}
+
+TEST_F (LaneEditorState, TheListOpensTheEditorOverThePanelOnItsLane)
+{
+    testing_support::AutoRecRig rig;
+    std::vector<int> shown;
+    for (int i = 0; i < 7; ++i)
+    {
+        shown.push_back (LaneEditorRig().smoothLane (i));
+        rig.rec.setPoints (shown.back(), { { 0.0, 0.1f }, { 4.0, 0.9f } }, false);
+    }
+    std::unique_ptr<BrimletEditor> window (static_cast<BrimletEditor*> (rig.proc.createEditor()));
+    auto& side = window->side;
+    auto& ed = side.laneEditor;
+    EXPECT_FALSE (ed.isVisible());
+    ASSERT_EQ (ed.getParentComponent(), &window->panel);
+
+    const struct
+    {
+        int lane;
+        double from, to, start, end;
+        float scroll;
+    } cases[] = {
+        { shown[1], 16.0, 32.0, 16.0, 32.0, 112.0f - 10.0f },
+        { shown[6], -3.0, -1.0, 0.0, 4.0, 212.0f }, // the last row: as far as the list scrolls
+        { -1, 8.0, 10.0, 8.0, 12.0, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        ed.laneScroll = 50.0f;
+        ed.selected = { 1, 1 };
+        side.openEditor (c.lane, c.from, c.to);
+        EXPECT_TRUE (ed.isVisible());
+        EXPECT_TRUE (ed.isTimerRunning());
+        EXPECT_EQ (ed.getBounds(), window->panel.getLocalBounds());
+        EXPECT_EQ (ed.lanes.size(), 7u);
+        EXPECT_EQ (ed.selLane, c.lane);
+        EXPECT_EQ (std::count (ed.selected.begin(), ed.selected.end(), (uint8_t) 1), 0);
+        EXPECT_DOUBLE_EQ (ed.viewStart, c.start);
+        EXPECT_DOUBLE_EQ (ed.viewEnd, c.end);
+        EXPECT_FLOAT_EQ (ed.laneScroll, c.scroll);
+        ed.close();
+    }
 }

@@ -4,8 +4,9 @@
 //   brimlet_gallery <folder>           writes gallery-theme-<id>.png for ids 0..4
 //                                      gallery-widgets-<id>-<en|fr>.png,
 //                                      gallery-frame-<id>-<en|fr>.png,
-//                                      gallery-pages-<id>-<en|fr>.png and
-//                                      gallery-drawer-<id>-<en|fr>.png
+//                                      gallery-pages-<id>-<en|fr>.png,
+//                                      gallery-drawer-<id>-<en|fr>.png and
+//                                      gallery-timeline-<id>-<en|fr>.png
 //   brimlet_gallery --check <folder>   fails unless all of them exist, are not
 //                                      blank and differ from each other (and
 //                                      each widget's hovered or pressed face
@@ -14,6 +15,7 @@
 #include "DrawerSheet.h"
 #include "FrameSheet.h"
 #include "PanelSheet.h"
+#include "TimelineSheet.h"
 #include "WidgetSheet.h"
 #include "ui/Blur.h"
 #include "ui/EyeMark.h"
@@ -300,7 +302,9 @@ int render (const juce::File& folder)
         return frame;
     if (const int pages = gallery::renderPanelSheets (folder); pages != 0)
         return pages;
-    return gallery::renderDrawerSheets (folder);
+    if (const int drawer = gallery::renderDrawerSheets (folder); drawer != 0)
+        return drawer;
+    return gallery::renderTimelineSheets (folder);
 }
 
 int distinctColours (const juce::Image& image)
@@ -362,7 +366,8 @@ int check (const juce::File& folder)
     const int frame = gallery::checkFrameSheets (folder);
     const int pages = gallery::checkPanelSheets (folder);
     const int drawer = gallery::checkDrawerSheets (folder);
-    return ok && widgets == 0 && frame == 0 && pages == 0 && drawer == 0 ? 0 : 1;
+    const int timeline = gallery::checkTimelineSheets (folder);
+    return ok && widgets == 0 && frame == 0 && pages == 0 && drawer == 0 && timeline == 0 ? 0 : 1;
 }
 } // namespace
 

@@ -1,0 +1,212 @@
+#include "TimelineSheet.h"
+
+#include "core/Processor.h"
+#include "core/Settings.h"
+#include "editor/Editor.h"
+#include "ui/Fonts.h"
+#include "ui/Themes.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace gallery
+{
+namespace
+{
+using namespace pelto::ui;
+
+constexpr int windowWidth = 800, windowHeight = 624, states = 3;
+const char* const languages[] = { "en", "fr" };
+const char* const stateNames[] = { "empty", "six lanes", "close view" };
+// The lane area in window pixels (the panel at 0.8), and the title row.
+const juce::Rectangle<int> laneArea { 16, 133, 768, 457 }, titleRow { 16, 51, 400, 27 };
+
+juce::File sheetFile (const juce::File& folder, int theme, const char* language)
+{
+    return folder.getChildFile ("gallery-timeline-" + juce::String (theme) + "-" + language + ".png");
+}
+
+/** The n-th recorded parameter that is not stepped. */
+int smoothLane (const AutoRec& rec, int n)
+{
+    for (size_t i = 0; i < rec.lanes.size(); ++i)
+        if (rec.lanes[i].tracked && ! AutoRec::isStepped (*rec.lanes[i].param) && n-- == 0)
+            return (int) i;
+    return 0;
+}
+
+void record (AutoRec& rec, int state)
+{
+    rec.ppq = 21.5;
+    rec.blockMs = rec.clock();
+    rec.blockSec = 0.0;
+    if (state == 0)
+        return;
+    for (int i = 0; i < 6; ++i)
+    {
+        std::vector<AutoRec::Pt> pts;
+        for (int k = 0; k <= 8; ++k)
+            pts.push_back ({ 2.0 * k + 0.5 * i, 0.5f + 0.4f * (float) std::sin (0.9 * k + i), k % 3 == 0 ? 3.0f : (k % 3 == 1 ? 0.0f : 5.0f) });
+        rec.setPoints (smoothLane (rec, i), pts, false);
+    }
+    if (state == 2)
+    {
+        const juce::SpinLock::ScopedLockType sl (rec.lock);
+        auto& clip = rec.lanes[(size_t) smoothLane (rec, 1)];
+        clip.flPts = { { 0.0, 0.2f, 0.0f }, { 6.0, 0.9f, 0.0f }, { 12.0, 0.4f, 0.0f } };
+        clip.fl = true;
+        ++rec.version;
+    }
+}
+
+juce::Image paintWindow (int state)
+{
+    BrimletProcessor proc;
+    record (*proc.autoRec, state);
+    std::unique_ptr<BrimletEditor> editor (static_cast<BrimletEditor*> (proc.createEditor()));
+    auto& side = editor->side;
+    auto& ed = side.laneEditor;
+    const int chosen = smoothLane (*proc.autoRec, state == 2 ? 0 : 2);
+    side.openEditor (state == 0 ? -1 : chosen, state == 2 ? 2.0 : 0.0, state == 2 ? 10.0 : 16.0);
+    ed.stopTimer();
+
+    if (state == 1)
+    {
+        ed.selected.assign (ed.selected.size(), 0);
+        for (size_t i = 2; i < 5 && i < ed.selected.size(); ++i)
+            ed.selected[i] = 1;
+        ed.hoverRow = ed.rowOfLane (chosen);
+        ed.hoverPoint = 6;
+        const auto& p = ed.lanes[(size_t) ed.hoverRow].pts[6];
+        ed.mousePos = { juce::roundToInt (ed.xOf (p.pos)), juce::roundToInt (ed.yOf (ed.hoverRow, p.value)) };
+        ed.toast (juce::String::fromUTF8 (pelto::Settings::french() ? "3 points copiés" : "3 points copied"));
+    }
+    if (state == 2)
+    {
+        ed.gridIndex = 4;
+        ed.selected.assign (ed.selected.size(), 0);
+        ed.selected[3] = 1;
+        ed.dragState = tarven::autodraw::LaneEditor::movePoints;
+        ed.grabPoint = 3;
+        ed.movedBeat = ed.lanes[0].pts[3].pos;
+        ed.snapGuide = ed.movedBeat;
+        ed.magnetValue = ed.lanes[0].pts[3].value;
+        ed.mousePos = { juce::roundToInt (ed.xOf (ed.movedBeat)), juce::roundToInt (ed.yOf (0, ed.magnetValue)) };
+    }
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    ed.dragState = tarven::autodraw::LaneEditor::idle;
+    return image;
+}
+
+juce::Image paintSheet()
+{
+    juce::Image sheet (juce::Image::ARGB, windowWidth * states, windowHeight, true);
+    juce::Graphics g (sheet);
+    for (int s = 0; s < states; ++s)
+        g.drawImageAt (paintWindow (s), s * windowWidth, 0);
+    return sheet;
+}
+
+int channelGap (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int stateA, int stateB)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += channelGap (a.getPixelAt (x + stateA * windowWidth, y), b.getPixelAt (x + stateB * windowWidth, y));
+    return sum / juce::jmax (1.0, (double) area.getWidth() * area.getHeight());
+}
+
+int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return (int) colours.size();
+}
+} // namespace
+
+int renderTimelineSheets (const juce::File& folder)
+{
+    const Fonts::Ref fontsUser;
+    for (const char* language : languages)
+    {
+        ::setenv ("TARVEN_LANG", language, 1);
+        for (int theme = 0; theme < numThemes; ++theme)
+        {
+            changeTheme (theme);
+            const auto file = sheetFile (folder, theme, language);
+            (void) file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat png;
+            if (! out.openedOk() || ! png.writeImageToStream (paintSheet(), out))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+            std::cout << file.getFullPathName() << "\n";
+        }
+    }
+    ::unsetenv ("TARVEN_LANG");
+    return 0;
+}
+
+int checkTimelineSheets (const juce::File& folder)
+{
+    bool ok = true;
+    juce::Image images[numThemes][2];
+    for (int l = 0; l < 2; ++l)
+        for (int theme = 0; theme < numThemes; ++theme)
+        {
+            const auto file = sheetFile (folder, theme, languages[l]);
+            auto& image = images[theme][l];
+            image = juce::ImageFileFormat::loadFrom (file);
+            if (image.getWidth() != windowWidth * states || image.getHeight() != windowHeight)
+            {
+                std::cerr << file.getFullPathName() << ": missing or not " << windowWidth * states << " x " << windowHeight << "\n";
+                return 1;
+            }
+            for (int s = 1; s < states; ++s)
+                if (distinctColours (image, laneArea.translated (s * windowWidth, 0)) < 200)
+                {
+                    std::cerr << file.getFileName() << ": the lanes look blank (" << stateNames[s] << ")\n";
+                    ok = false;
+                }
+            for (int a = 0; a < states; ++a)
+                for (int b = a + 1; b < states; ++b)
+                    if (meanGap (image, image, laneArea, a, b) < 2.0)
+                    {
+                        std::cerr << file.getFileName() << ": the lanes look the same " << stateNames[a] << " and "
+                                  << stateNames[b] << "\n";
+                        ok = false;
+                    }
+        }
+
+    for (int s = 0; s < states; ++s)
+    {
+        for (int a = 0; a < numThemes; ++a)
+            for (int b = a + 1; b < numThemes; ++b)
+                if (meanGap (images[a][0], images[b][0], laneArea, s, s) < 1.0)
+                {
+                    std::cerr << "timeline: themes " << a << " and " << b << " look alike (" << stateNames[s] << ")\n";
+                    ok = false;
+                }
+        for (int theme = 0; theme < numThemes; ++theme)
+            if (meanGap (images[theme][0], images[theme][1], titleRow, s, s) < 0.3)
+            {
+                std::cerr << "timeline: theme " << theme << " looks the same in English and French (" << stateNames[s] << ")\n";
+                ok = false;
+            }
+    }
+    std::cout << (ok ? "timeline sheets ok" : "timeline sheets FAILED") << "\n";
+    return ok ? 0 : 1;
+}
+} // namespace gallery
