@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace tarven::autodraw
@@ -177,12 +176,20 @@ public:
     double selEnd() const;
     void paste (double beat);
 
-    /** Shows the point-value box without blocking. The box is handed over;
-        `done` gets the button's result and the typed text once it closes.
-        Tests replace it to read the box and answer it. */
-    std::function<void (std::unique_ptr<juce::AlertWindow> box, std::function<void (int, const juce::String&)> done)> openValueBox;
+    /** What the point-value box shows: its texts in the language of the moment. */
+    struct ValueBox
+    {
+        juce::String title, message, text, ok, cancel;
+    };
+    using ValueBoxDone = std::function<void (int result, const juce::String& typed)>;
+
+    /** Opens the point-value box without blocking; `done` gets the button's
+        result (1 OK, 0 Cancel) and the typed text once it closes. Empty: the
+        editor's own alert window. Tests put their own answer here. */
+    std::function<void (const ValueBox&, ValueBoxDone)> openValueBox;
 
 private:
+    void showValueBox (const ValueBox& box, ValueBoxDone done);
     /** The end of every gesture edit: the row holds the new list, the recorder gets a copy. */
     void storeLocal (int row, std::vector<AutoRec::Pt> pts);
 

@@ -184,16 +184,13 @@ void LaneEditor::typeValue (int lane, int point)
         return;
 
     const auto& p = lanes[(size_t) row].pts[(size_t) point];
-    auto box = std::make_unique<juce::AlertWindow> (text ("Point value", "Valeur du point"),
-                                                    text ("Type the value (", "Tape la valeur (") + rec.valueText (lane, 0.0f)
-                                                        + juce::String::fromUTF8 (" … ") + rec.valueText (lane, 1.0f) + ")",
-                                                    juce::MessageBoxIconType::NoIcon, this);
-    box->setLookAndFeel (&getLookAndFeel());
-    box->addTextEditor ("v", rec.valueText (lane, p.value), {});
-    if (auto* field = box->getTextEditor ("v"))
-        field->setInputFilter (&pelto::ui::AzertyNumberFilter::get(), false);
-    box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    box->addButton (text ("Cancel", "Annuler"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    ValueBox box;
+    box.title = text ("Point value", "Valeur du point");
+    box.message = text ("Type the value (", "Tape la valeur (") + rec.valueText (lane, 0.0f) + juce::String::fromUTF8 (" … ")
+                  + rec.valueText (lane, 1.0f) + ")";
+    box.text = rec.valueText (lane, p.value);
+    box.ok = "OK";
+    box.cancel = text ("Cancel", "Annuler");
 
     // The lane may be re-recorded or edited while the box is open: the answer
     // goes to the point at the same position, not to whatever has its index.
@@ -211,18 +208,27 @@ void LaneEditor::typeValue (int lane, int point)
     };
 
     if (openValueBox)
-    {
-        openValueBox (std::move (box), std::move (done));
-        return;
-    }
+        openValueBox (box, std::move (done));
+    else
+        showValueBox (box, std::move (done));
+}
 
-    auto* shown = box.release();
-    juce::Component::SafePointer<juce::AlertWindow> alive (shown);
-    shown->enterModalState (true, juce::ModalCallbackFunction::create ([alive, done] (int result) {
-                                // The box is deleted only after this callback has run.
-                                done (result, alive != nullptr ? alive->getTextEditorContents ("v") : juce::String());
-                            }),
-                            true);
+void LaneEditor::showValueBox (const ValueBox& box, ValueBoxDone done)
+{
+    auto* window = new juce::AlertWindow (box.title, box.message, juce::MessageBoxIconType::NoIcon, this);
+    window->setLookAndFeel (&getLookAndFeel());
+    window->addTextEditor ("v", box.text, {});
+    if (auto* field = window->getTextEditor ("v"))
+        field->setInputFilter (&pelto::ui::AzertyNumberFilter::get(), false);
+    window->addButton (box.ok, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton (box.cancel, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<juce::AlertWindow> alive (window);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([alive, done] (int result) {
+                                 // The window is deleted only after this callback has run.
+                                 done (result, alive != nullptr ? alive->getTextEditorContents ("v") : juce::String());
+                             }),
+                             true);
 }
 
 void LaneEditor::copySel()

@@ -1,6 +1,7 @@
 // The editing operations the window calls, and their undo.
 
 #include "support/AutoRecRig.h"
+#include "support/PointLists.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace
 {
 using Pt = AutoRec::Pt;
 using testing_support::AutoRecRig;
+using testing_support::samePoints;
 
 constexpr auto kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr auto kInf = std::numeric_limits<double>::infinity();
@@ -28,16 +30,6 @@ void captureClip (AutoRecRig& rig, const juce::String& id)
     rig.block();
     rig.tick();
     ASSERT_TRUE (rig.hostDriven (id));
-}
-
-bool samePoints (const std::vector<Pt>& a, const std::vector<Pt>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].pos != b[i].pos || a[i].value != b[i].value || a[i].shape != b[i].shape)
-            return false;
-    return true;
 }
 } // namespace
 
