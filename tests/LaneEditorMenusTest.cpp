@@ -352,3 +352,21 @@ TEST_F (LaneEditorMenus, TheShapeMenuWritesTheChosenPointsOrTheWholeLine)
     for (const auto& p : LaneEditorRig::pointsOf (rec, 0))
         EXPECT_EQ (p.shape, 3.0f);
 }
+
+TEST_F (LaneEditorMenus, MenusTakeTheLanguageOfTheMomentTheyOpen)
+{
+    const int lane = r.smoothLane (0);
+    rec.setPoints (lane, { { 0.0, 0.2f, 0.0f }, { 8.0, 0.8f, 0.0f } }, false);
+    ed.refresh (true);
+
+    ::setenv ("TARVEN_LANG", "fr", 1);
+    ed.gridMenu();
+    EXPECT_EQ (menus.lines()[0].text, "1 mesure");
+    ed.laneMenu (0, { 400, 300 });
+    EXPECT_EQ (item (1).text, "Ajouter un point ici");
+    EXPECT_EQ (item (4).text, juce::String::fromUTF8 ("Effacer ce réglage"));
+    ed.pointMenu (0, 1, true);
+    EXPECT_TRUE (menus.lines()[0].text.startsWith ("Point : ")) << menus.lines()[0].text;
+    EXPECT_TRUE (menus.lines()[0].text.contains ("mesure 3.1")) << menus.lines()[0].text;
+    EXPECT_EQ (item (12).text, juce::String::fromUTF8 ("Taper la valeur…"));
+}

@@ -641,3 +641,64 @@ TEST_F (LaneEditorMouse, HomeEndAndPageKeysMoveTheView)
     EXPECT_DOUBLE_EQ (ed.viewStart, 40.0);
     EXPECT_DOUBLE_EQ (ed.viewEnd, 76.0);
 }
+
+// ---------------------------------------------------------------------------
+// Name cards, overview and the lane scrollbar
+
+TEST_F (LaneEditorMouse, TheNameCardErasesReleasesTheHostClipOrChoosesTheLane)
+{
+    lanesWith ({ { { 0.0, 0.2f, 0.0f }, { 8.0, 0.8f, 0.0f } }, { { 0.0, 0.5f, 0.0f }, { 8.0, 0.6f, 0.0f } } });
+    const int second = r.smoothLane (1);
+
+    mouse.click ({ 60.0f, (float) ed.rowTop (1) + 20.0f });
+    EXPECT_EQ (ed.selLane, second);
+
+    {
+        const juce::SpinLock::ScopedLockType sl (rec.lock);
+        rec.lanes[(size_t) second].fl = true;
+        rec.lanes[(size_t) second].flPts = { { 0.0, 0.3f, 0.0f } };
+    }
+    ed.refresh (true);
+    mouse.click (ed.flBadge (1).getCentre());
+    EXPECT_FALSE (rec.lanesData()[1].fl);
+    EXPECT_TRUE (ed.toastText.startsWith ("The drawn curve takes over again"));
+
+    const auto undo = rec.undo.size();
+    mouse.click (ed.headCross (0).getCentre().toFloat());
+    EXPECT_EQ (rec.undo.size(), undo + 1);
+    ASSERT_EQ (ed.lanes.size(), 1u);
+    EXPECT_EQ (ed.lanes[0].lane, second);
+    EXPECT_EQ (ed.toastText, juce::String::fromUTF8 ("Control erased · ↶ brings it back"));
+}
+
+TEST_F (LaneEditorMouse, TheOverviewCentresTheViewOnAFarBeatAndDragsIt)
+{
+    lanesWith ({ { { 0.0, 0.2f, 0.0f }, { 60.0, 0.8f, 0.0f } } });
+    ASSERT_DOUBLE_EQ (ed.songEnd(), 64.0);
+    const float perBeat = (1000.0f - 216.0f) / 64.0f;
+
+    mouse.press ({ 196.0f + 40.0f * perBeat, 115.0f });
+    EXPECT_DOUBLE_EQ (ed.viewStart, 32.0);
+    EXPECT_DOUBLE_EQ (ed.viewEnd, 48.0);
+    EXPECT_FALSE (ed.follow);
+    mouse.drag ({ 196.0f + 48.0f * perBeat, 115.0f });
+    EXPECT_DOUBLE_EQ (ed.viewStart, 40.0);
+    mouse.drag ({ 990.0f, 115.0f });
+    EXPECT_DOUBLE_EQ (ed.viewStart, 48.0) << "the view stops at the song's end";
+    EXPECT_DOUBLE_EQ (ed.viewEnd, 64.0);
+    mouse.release ({ 990.0f, 115.0f });
+}
+
+TEST_F (LaneEditorMouse, ThePressOnTheLaneBarJumpsAndItsDragScrolls)
+{
+    r.fill (8);
+    mouse.press ({ 970.0f, 700.0f });
+    EXPECT_EQ (ed.dragState, LaneEditor::scrollLanes);
+    EXPECT_GT (ed.laneScroll, 0.0f);
+    mouse.drag ({ 970.0f, 100.0f });
+    EXPECT_FLOAT_EQ (ed.laneScroll, 0.0f);
+    mouse.drag ({ 970.0f, 1300.0f });
+    EXPECT_FLOAT_EQ (ed.laneScroll, ed.maxScroll());
+    mouse.release ({ 970.0f, 1300.0f });
+    EXPECT_EQ (ed.dragState, LaneEditor::idle);
+}
