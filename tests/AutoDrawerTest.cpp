@@ -10,6 +10,7 @@
 #include "support/MessageQueue.h"
 #include "support/SyntheticMouse.h"
 #include "support/ThemeReset.h"
+#include "ui/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -285,4 +286,36 @@ TEST_F (DrawerTest, LanguageSwitchRetextsTheSwitchAndTheTabWithinOneTick)
                                         juce::Time(), 0, false));
     EXPECT_TRUE (drawer.getTooltip().startsWith ("Arme l'enregistrement"));
     EXPECT_TRUE (drawer.getTooltip().contains ("\n\n"));
+}
+
+TEST_F (DrawerTest, TabAndPlatePaintTheArmedFlagAndTheDrawerState)
+{
+    rig.proc.params->state.setProperty ("auto_drawer", true, nullptr);
+    auto& e = open();
+    auto& tab = e.side.handle;
+    auto& drawer = e.side.drawer;
+    const auto brightness = [] (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); };
+    const auto redness = [] (juce::Colour c) { return (int) c.getRed() - (int) c.getGreen(); };
+    const auto tabAt = [&] (int x, int y) { return tab.createComponentSnapshot (tab.getLocalBounds()).getPixelAt (x, y); };
+    const auto plateAt = [&] (int x, int y) { return drawer.createComponentSnapshot ({ 0, 0, 290, 200 }).getPixelAt (x, y); };
+    const int cx = 9, cy = 274, dotY = 548 - 17;
+
+    // Armed with the host stopped: the dot is the full REC colour, the plate lit.
+    rig.rec.armed = true;
+    rig.rec.playing = false;
+    const auto dot = tabAt (cx, dotY);
+    EXPECT_LE (std::abs (dot.getRed() - pelto::ui::vx::rec.getRed()), 8);
+    EXPECT_LE (std::abs (dot.getGreen() - pelto::ui::vx::rec.getGreen()), 8);
+    EXPECT_GT (redness (plateAt (150, 70)), 60);
+    EXPECT_EQ (tarven::autodraw::Drawer::statusText (rig.rec, false, rig.clock.now()), "Armed · start playback in FL");
+
+    rig.rec.armed = false;
+    EXPECT_LT (redness (tabAt (cx, dotY)), 20);
+    EXPECT_LT (std::abs (redness (plateAt (150, 70))), 20);
+
+    // The chevron points left while the drawer is open, right while closed.
+    EXPECT_GT (brightness (tabAt (cx - 3, cy)), brightness (tabAt (cx + 3, cy)) + 150);
+    SyntheticMouse (tab).click ({ 9, 100 });
+    ASSERT_FALSE (tab.drawerOpen);
+    EXPECT_GT (brightness (tabAt (cx + 3, cy)), brightness (tabAt (cx - 3, cy)) + 150);
 }

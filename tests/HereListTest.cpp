@@ -417,3 +417,76 @@ TEST_F (HereListTest, WheelScrollsUntilTheLimitThenReachesTheParent)
     wheel (inside, -0.25f);
     EXPECT_EQ (parent.wheels, 4);
 }
+
+TEST_F (HereListTest, HoverTellsWhatAClickWouldDoInTheWindowsLanguage)
+{
+    threeLanes();
+    list.allMode = true;
+    list.refresh (true);
+    const int clipRow = rowIndex ("rev_front"), mixRow = rowIndex ("mix");
+    const auto h = (float) list.getHeight(), w = (float) list.getWidth();
+    const struct
+    {
+        juce::Point<float> at;
+        const char* en;
+        const char* fr;
+    } cases[] = {
+        { centreOf (list.crossRect (mixRow)), "Erases this control's moves (can be undone).",
+          "Efface les mouvements de ce réglage (annulable)." },
+        { centreOf (list.rowRect (mixRow).withTrimmedRight (40)), "Click: edit this move in the advanced view.",
+          "Clic : régler ce mouvement dans la vue avancée." },
+        { centreOf (list.rowRect (clipRow).withTrimmedRight (40)),
+          "An FL automation clip drives this control: it comes before what is recorded here. Click: open the advanced view.",
+          "Un clip d'automation de FL pilote ce réglage : il passe avant ce qui est enregistré ici. Clic : ouvrir la vue avancée." },
+        { { 40.0f, h - 18.0f },
+          "Opens the timeline of recorded effects over the plugin: move, add, erase points, snapped to the grid.",
+          "Ouvre la timeline des effets enregistrés par-dessus le plugin : déplace, ajoute, efface les points, aimantés sur la grille." },
+        { { w - 70.0f, 10.0f }, "The controls recorded in the 4-bar passage you are in.",
+          "Les réglages enregistrés dans le passage de 4 mesures où tu es." },
+        { { w - 20.0f, 10.0f }, "Every control recorded in the song.", "Tous les réglages enregistrés dans le morceau." },
+        { { w - 30.0f, h - 18.0f }, "", "" },
+        { { 40.0f, 30.0f }, "", "" },
+    };
+    for (const char* language : { "en", "fr" })
+    {
+        ::setenv ("TARVEN_LANG", language, 1);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.en);
+            const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), c.at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &list, &list, juce::Time(), c.at, juce::Time(), 0, false);
+            list.mouseMove (e);
+            EXPECT_EQ (list.getTooltip(), juce::String::fromUTF8 (language[0] == 'f' ? c.fr : c.en));
+        }
+    }
+    ::unsetenv ("TARVEN_LANG");
+}
+
+TEST_F (HereListTest, ScrollBarJumpsToAPressAndDragsByTheTrackRatio)
+{
+    for (int i = 0; i < 20; ++i)
+        rig.rec.setPoints (i, { { 1.0 + i, 0.1f, 0.0f }, { 10.0, 0.7f, 0.0f } }, false);
+    list.allMode = true;
+    list.refresh (true);
+    ASSERT_TRUE (list.scrollable());
+    const auto& v = list.view;
+    const float m = list.maxScroll();
+    const float vh = (float) v.getHeight();
+    const float length = std::max (vh * (vh - 4.0f) / (float) list.contentHeight(), 24.0f), track = vh - 4.0f - length;
+    const float barX = (float) v.getRight() - 4.0f;
+    SyntheticMouse mouse (list);
+
+    // A press on the track below the thumb centres the thumb there.
+    const float y = (float) v.getY() + 2.0f + track / 2.0f + length / 2.0f;
+    mouse.click ({ barX, y });
+    EXPECT_NEAR (list.scroll, m / 2.0f, 1.0f);
+    EXPECT_TRUE (opened.empty());
+
+    // Dragging the thumb moves the rows by content per track unit.
+    list.scroll = 0.0f;
+    mouse.dragBy ({ barX, (float) v.getY() + 10.0f }, { 0.0f, track / 4.0f });
+    EXPECT_NEAR (list.scroll, m / 4.0f, 1.0f);
+    mouse.dragBy ({ barX, (float) v.getY() + 10.0f }, { 0.0f, 5000.0f });
+    EXPECT_FLOAT_EQ (list.scroll, m);
+    EXPECT_TRUE (opened.empty()) << "the scroll bar never opens a row";
+}

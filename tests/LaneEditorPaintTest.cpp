@@ -2,6 +2,7 @@
 // languages: the range text, the ruler at three zooms, a dense row, the
 // empty state, the readout bubble at the plot's edges, notices and the title.
 
+#include "support/ImageProbe.h"
 #include "support/LaneEditorRig.h"
 #include "support/ThemeReset.h"
 
@@ -17,23 +18,14 @@
 
 using tarven::autodraw::LaneEditor;
 using testing_support::LaneEditorRig;
+using testing_support::pixelsNear;
 namespace vx = pelto::ui::vx;
 
 namespace
 {
 int gap (juce::Colour a, juce::Colour b)
 {
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += gap (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
+    return testing_support::channelGap (a, b);
 }
 
 /** The largest gap between the area's pixels and one colour. */
@@ -221,3 +213,31 @@ TEST_P (LaneEditorPaint, ANoticeShowsInTheHintLineForThreeAndAHalfSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, LaneEditorPaint, ::testing::Range (0, pelto::ui::numThemes));
+
+TEST (ArrowText, ATooLongLineEndsInAnEllipsisInsideItsArea)
+{
+    const pelto::ui::LookAndFeel look;
+    const auto line = [] (const juce::String& text, float width) {
+        return testing_support::paintedImage (400, 40, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colours::white);
+            tarven::autodraw::drawArrowText (g, text, { 10.0f, 0.0f, width, 34.0f }, pelto::ui::kit::semi (15.52f));
+        });
+    };
+    const auto text = "Bars 1" + arrow + "4   " + juce::String::fromUTF8 ("·") + "   mouse 250000000001.1+";
+    const auto wide = line (text, 380.0f);
+    const auto cut = line (text, 120.0f);
+
+    EXPECT_EQ (testing_support::inkedPixels (cut, { 130, 0, 270, 40 }, true), 0);
+    EXPECT_GT (testing_support::inkedPixels (cut, { 112, 0, 18, 40 }, true), 2) << "the ellipsis at the end";
+    EXPECT_GT (testing_support::inkedPixels (wide, { 130, 0, 270, 40 }, true), 100);
+
+    // The round face draws its missing-glyph box for the arrow: the line must not.
+    const auto roundArrow = testing_support::paintedImage (400, 40, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.setFont (pelto::ui::kit::semi (15.52f));
+        g.drawText (arrow.trim(), juce::Rectangle<float> (10.0f, 0.0f, 380.0f, 34.0f), juce::Justification::centredLeft, false);
+    });
+    const auto arrowOnly = line (arrow.trim(), 380.0f);
+    EXPECT_GT (testing_support::inkedPixels (arrowOnly), 10);
+    EXPECT_FALSE (testing_support::samePixels (arrowOnly, roundArrow));
+}

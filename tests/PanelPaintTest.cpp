@@ -5,6 +5,7 @@
 #include "core/Processor.h"
 #include "editor/BrimletPanel.h"
 #include "support/FrameProbes.h"
+#include "support/ImageProbe.h"
 #include "support/TempHome.h"
 #include "support/ThemeReset.h"
 #include "ui/LookAndFeel.h"
@@ -18,26 +19,12 @@
 #include <functional>
 #include <memory>
 
+using testing_support::channelGap;
 using testing_support::FrameProbes;
+using testing_support::pixelsNear;
 
 namespace
 {
-int channelGap (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-/** Pixels of the area within `tolerance` of the colour in every channel. */
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += channelGap (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
-}
-
 /** Mean of the largest channel difference between two pictures over the area. */
 double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {

@@ -1,11 +1,12 @@
 // Finds the plug-in window in a screenshot of an X display:
 //
-//   brimlet_window_shot <screen.xwd> <found.png> [bypassed | logo]
+//   brimlet_window_shot <screen.xwd> <found.png> [bypassed | logo | timeline]
 //
 // reads an X window dump (xwd, 24 or 32 bits per pixel, ZPixmap), paints the
 // window as it should look at 100 % (800 x 624, the theme and language the
 // environment gives; at rest, bypassed, or with the mouse over the header
-// logo, which shows the eye) without a display, and looks for the
+// logo, which shows the eye, or with the timeline editor opened from the
+// drawer on the first passage) without a display, and looks for the
 // place on the screen where the two agree best. Prints "frame at x y gap g"
 // (g the mean largest channel difference, 0 to 255) and writes that part of
 // the screen as a PNG. Exits 0 when the window is there in that state: g under
@@ -77,7 +78,8 @@ enum class State
 {
     rest,
     bypassed,
-    logo
+    logo,
+    timeline
 };
 
 juce::Image paintReference (State state)
@@ -95,6 +97,11 @@ juce::Image paintReference (State state)
     }
     if (state == State::logo)
         editor->panel.logoGlow = editor->panel.headerGlow = 1.0f; // the eye settled
+    if (state == State::timeline)
+    {
+        editor->side.openEditor (-1, 0.0, 16.0); // what the drawer's "Advanced view" opens
+        editor->side.laneEditor.stopTimer();
+    }
     return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::RGB);
 }
 
@@ -121,7 +128,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::cerr << "usage: brimlet_window_shot <screen.xwd> <found.png> [bypassed | logo]\n";
+        std::cerr << "usage: brimlet_window_shot <screen.xwd> <found.png> [bypassed | logo | timeline]\n";
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -134,7 +141,10 @@ int main (int argc, char** argv)
         return 1;
     }
     const juce::String asked = argc > 3 ? argv[3] : "";
-    const auto state = asked == "bypassed" ? State::bypassed : asked == "logo" ? State::logo : State::rest;
+    const auto state = asked == "bypassed" ? State::bypassed
+                       : asked == "logo"   ? State::logo
+                       : asked == "timeline" ? State::timeline
+                                             : State::rest;
     const auto reference = paintReference (state);
     const auto other = paintReference (state == State::rest ? State::bypassed : State::rest);
     if (screen.getWidth() < reference.getWidth() || screen.getHeight() < reference.getHeight())

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -37,6 +39,23 @@ inline int inkedPixels (const juce::Image& image, juce::Rectangle<int> region, b
 inline int inkedPixels (const juce::Image& image)
 {
     return inkedPixels (image, image.getBounds(), true);
+}
+
+/** The largest difference of the two colours in any of red, green and blue. */
+inline int channelGap (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+/** Pixels of the area within `tolerance` of the colour in every channel. */
+inline int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += channelGap (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
+    return n;
 }
 
 /** The raw premultiplied pixels of both images are equal. */

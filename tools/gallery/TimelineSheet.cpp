@@ -1,15 +1,14 @@
 #include "TimelineSheet.h"
 
+#include "SheetKit.h"
+
 #include "core/Processor.h"
 #include "core/Settings.h"
 #include "editor/Editor.h"
-#include "ui/Fonts.h"
 #include "ui/Themes.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <set>
 
 namespace gallery
 {
@@ -18,15 +17,9 @@ namespace
 using namespace pelto::ui;
 
 constexpr int windowWidth = 800, windowHeight = 624, states = 3;
-const char* const languages[] = { "en", "fr" };
 const char* const stateNames[] = { "empty", "six lanes", "close view" };
 // The lane area in window pixels (the panel at 0.8), and the title row.
 const juce::Rectangle<int> laneArea { 16, 133, 768, 457 }, titleRow { 16, 51, 400, 27 };
-
-juce::File sheetFile (const juce::File& folder, int theme, const char* language)
-{
-    return folder.getChildFile ("gallery-timeline-" + juce::String (theme) + "-" + language + ".png");
-}
 
 /** The n-th recorded parameter that is not stepped. */
 int smoothLane (const AutoRec& rec, int n)
@@ -109,54 +102,11 @@ juce::Image paintSheet()
     return sheet;
 }
 
-int channelGap (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int stateA, int stateB)
-{
-    double sum = 0.0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += channelGap (a.getPixelAt (x + stateA * windowWidth, y), b.getPixelAt (x + stateB * windowWidth, y));
-    return sum / juce::jmax (1.0, (double) area.getWidth() * area.getHeight());
-}
-
-int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::set<juce::uint32> colours;
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
-}
 } // namespace
 
 int renderTimelineSheets (const juce::File& folder)
 {
-    const Fonts::Ref fontsUser;
-    for (const char* language : languages)
-    {
-        ::setenv ("TARVEN_LANG", language, 1);
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            changeTheme (theme);
-            const auto file = sheetFile (folder, theme, language);
-            (void) file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
-            if (! out.openedOk() || ! png.writeImageToStream (paintSheet(), out))
-            {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                return 1;
-            }
-            std::cout << file.getFullPathName() << "\n";
-        }
-    }
-    ::unsetenv ("TARVEN_LANG");
-    return 0;
+    return kit::writeSheets (folder, "gallery-timeline", paintSheet);
 }
 
 int checkTimelineSheets (const juce::File& folder)
@@ -166,7 +116,7 @@ int checkTimelineSheets (const juce::File& folder)
     for (int l = 0; l < 2; ++l)
         for (int theme = 0; theme < numThemes; ++theme)
         {
-            const auto file = sheetFile (folder, theme, languages[l]);
+            const auto file = kit::sheetFile (folder, "gallery-timeline", theme, kit::languages[l]);
             auto& image = images[theme][l];
             image = juce::ImageFileFormat::loadFrom (file);
             if (image.getWidth() != windowWidth * states || image.getHeight() != windowHeight)
@@ -175,14 +125,14 @@ int checkTimelineSheets (const juce::File& folder)
                 return 1;
             }
             for (int s = 1; s < states; ++s)
-                if (distinctColours (image, laneArea.translated (s * windowWidth, 0)) < 200)
+                if (kit::distinctColours (image, laneArea.translated (s * windowWidth, 0)) < 200)
                 {
                     std::cerr << file.getFileName() << ": the lanes look blank (" << stateNames[s] << ")\n";
                     ok = false;
                 }
             for (int a = 0; a < states; ++a)
                 for (int b = a + 1; b < states; ++b)
-                    if (meanGap (image, image, laneArea, a, b) < 2.0)
+                    if (kit::meanGap (image, image, laneArea, a * windowWidth, b * windowWidth) < 2.0)
                     {
                         std::cerr << file.getFileName() << ": the lanes look the same " << stateNames[a] << " and "
                                   << stateNames[b] << "\n";
@@ -194,13 +144,13 @@ int checkTimelineSheets (const juce::File& folder)
     {
         for (int a = 0; a < numThemes; ++a)
             for (int b = a + 1; b < numThemes; ++b)
-                if (meanGap (images[a][0], images[b][0], laneArea, s, s) < 1.0)
+                if (kit::meanGap (images[a][0], images[b][0], laneArea, s * windowWidth, s * windowWidth) < 1.0)
                 {
                     std::cerr << "timeline: themes " << a << " and " << b << " look alike (" << stateNames[s] << ")\n";
                     ok = false;
                 }
         for (int theme = 0; theme < numThemes; ++theme)
-            if (meanGap (images[theme][0], images[theme][1], titleRow, s, s) < 0.3)
+            if (kit::meanGap (images[theme][0], images[theme][1], titleRow, s * windowWidth, s * windowWidth) < 0.3)
             {
                 std::cerr << "timeline: theme " << theme << " looks the same in English and French (" << stateNames[s] << ")\n";
                 ok = false;
