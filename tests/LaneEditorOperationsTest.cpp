@@ -376,6 +376,58 @@ TEST (LaneEditorOperations, TwoEditorsShareBothClipboards)
     EXPECT_EQ (values (pasted), (std::vector<float> { 0.9f, 0.3f, 0.6f }));
 }
 
+TEST (LaneEditorOperations, NoticesAndTheBoxSpeakTheLanguageOfTheMoment)
+{
+    struct Language
+    {
+        const char* flag;
+        const char* simplified;
+        const char* copiedValue;
+        const char* valueSet;
+        const char* copied;
+        const char* pasted;
+        const char* title;
+        const char* message;
+        const char* cancel;
+    };
+    const Language languages[] = {
+        { "en", "Simplified: 2 → 2 points · ↶ to go back", "Value copied: 50 %  ·  right-click a point › Paste the value",
+          "Value set: 25 %", "Copied: 2 points", "Pasted at bar 2.2+", "Point value", "Type the value (0 % … 100 %)", "Cancel" },
+        { "fr", "Simplifié : 2 → 2 points · ↶ pour revenir", "Valeur copiée : 50 %  ·  clic droit sur un point › Coller la valeur",
+          "Valeur posée : 25 %", "Copié : 2 points", "Collé mesure 2.2+", "Valeur du point", "Tape la valeur (0 % … 100 %)", "Annuler" },
+    };
+    for (const auto& l : languages)
+    {
+        PointEditRig r;  // its own home, with no language set
+        ::setenv ("TARVEN_LANG", l.flag, 1);
+        r.editor.snap = false;
+        r.put ("mix", { { 0, 0.5f, 0 }, { 1, 1.0f, 0 } });
+        r.editor.selectLane (r.lane ("mix"), false);
+        const auto u = [] (const char* t) { return juce::String::fromUTF8 (t); };
+
+        r.editor.simplify();
+        EXPECT_EQ (r.editor.toastText, u (l.simplified));
+        r.editor.copyValue (r.row ("mix"), 0);
+        EXPECT_EQ (r.editor.toastText, u (l.copiedValue));
+        r.editor.setValue (r.lane ("mix"), 1, 0.25f);
+        EXPECT_EQ (r.editor.toastText, u (l.valueSet));
+        r.editor.selectLane (r.lane ("mix"), true);
+        r.editor.copySel();
+        EXPECT_EQ (r.editor.toastText, u (l.copied));
+        r.editor.paste (5.5);
+        EXPECT_EQ (r.editor.toastText, u (l.pasted));
+
+        LaneEditor::ValueBox box;
+        r.editor.openValueBox = [&box] (const LaneEditor::ValueBox& b, LaneEditor::ValueBoxDone) { box = b; };
+        r.editor.typeValue (r.lane ("mix"), 0);
+        EXPECT_EQ (box.title, u (l.title));
+        EXPECT_EQ (box.message, u (l.message));
+        EXPECT_EQ (box.cancel, u (l.cancel));
+        EXPECT_EQ (box.ok, "OK");
+        ::unsetenv ("TARVEN_LANG");
+    }
+}
+
 TEST (LaneEditorOperations, EveryEditIsOneUndoStepThatBringsTheLaneBack)
 {
     struct Case
