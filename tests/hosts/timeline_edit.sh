@@ -31,12 +31,6 @@ done
 read -r _ ex ey ew eh < <(tr -d '\r' <"$work/show/window-ready.txt")
 echo "editor at $ex,$ey, $ew x $eh"
 
-# With no window manager the keyboard focus follows nothing: the host's window
-# gets it, as a click would give it there, or a pop-up menu closes at once.
-wid=$(xdotool search --name "Brimlet hosted" | head -1)
-[ -n "$wid" ] || { echo "no host window"; exit 1; }
-xdotool windowfocus --sync "$wid"
-
 # Design units of the panel (1000 x 780) to the screen at 100 % (0.8).
 sx() { echo $((ex + $1 * 8 / 10)); }
 sy() { echo $((ey + $1 * 8 / 10)); }
