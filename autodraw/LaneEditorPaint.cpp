@@ -9,7 +9,6 @@
 #include "autodraw/CurvePath.h"
 #include "autodraw/LaneEditor.h"
 
-#include "core/Settings.h"
 #include "ui/Icons.h"
 #include "ui/Lettering.h"
 #include "ui/Metal.h"
@@ -54,7 +53,6 @@ void LaneEditor::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
     const float w = (float) W, h = (float) H;
-    const bool fr = pelto::Settings::french();
     const auto head = headNow();
 
     // 1. Background and card.
@@ -109,7 +107,6 @@ void LaneEditor::paint (juce::Graphics& g)
                 text ("No recorded move.\nArm REC in the drawer and move a control while the song plays, or \"+ Control\" to draw one here.",
                       "Aucun mouvement enregistré.\nArme REC dans le volet et bouge un réglage pendant la lecture, ou « + Réglage » pour en dessiner un ici."),
                 { 50.0f, 196.0f, std::max (w - 100.0f, 0.0f), std::max (h - 268.0f, 0.0f) }, juce::Justification::centred, 4, 1.0f);
-        juce::ignoreUnused (fr);
         return;
     }
 

@@ -15,7 +15,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libpng-dev libjpeg-dev
     lv2-dev lilv-utils jalv jackd2 jack-tools
-    xvfb xauth x11-utils x11-apps xdotool
+    xvfb xauth x11-utils x11-apps xdotool python3
     espeak-ng sox woff2
     clang libclang-rt-14-dev
     dragonfly-reverb-lv2

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using tarven::autodraw::LaneEditor;
 using testing_support::LaneEditorRig;
@@ -240,4 +242,24 @@ TEST (ArrowText, ATooLongLineEndsInAnEllipsisInsideItsArea)
     const auto arrowOnly = line (arrow.trim(), 380.0f);
     EXPECT_GT (testing_support::inkedPixels (arrowOnly), 10);
     EXPECT_FALSE (testing_support::samePixels (arrowOnly, roundArrow));
+}
+
+TEST_P (LaneEditorPaint, BarLinesNeverLieCloserThanTwoUnits)
+{
+    // The widest view: 4096 beats in 768 units puts bars 0.75 units apart.
+    r.fill (1, { { 0.0, 0.0f, 0.0f }, { 4096.0, 0.0f, 0.0f } });
+    r.rig.rec.ppq = 5000.0;
+    ed.viewStart = 0.0;
+    ed.viewEnd = 4096.0;
+    const auto image = render();
+    const int y = juce::roundToInt (ed.yOf (0, 0.4f)); // clear of the value guides and the curve
+    std::map<juce::uint32, int> counts; // the plot's face is the row's commonest colour
+    for (int x = 200; x < 960; ++x)
+        ++counts[image.getPixelAt (x, y).getARGB()];
+    const auto face = std::max_element (counts.begin(), counts.end(), [] (auto& a, auto& b) { return a.second < b.second; })->first;
+    int lined = 0;
+    for (int x = 200; x < 960; ++x)
+        lined += gap (image.getPixelAt (x, y), juce::Colour (face)) > 1 ? 1 : 0;
+    EXPECT_GT (lined, 100);
+    EXPECT_LT (lined, 760 / 2 + 20);
 }

@@ -176,6 +176,7 @@ int main (int argc, char** argv)
                 case 5: (void) rec.valueText (lane, value (random)); break;
                 case 6: rec.armed = ! rec.armed.load(); break;
                 case 7: if (random() % 8 == 0) rec.clear (lane); break;
+                case 8: if (random() % 32 == 0) rec.clearAll(); break;
                 default: break;
             }
 

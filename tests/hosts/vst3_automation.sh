@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The automation drawer end to end: the built VST3 in JUCE's plug-in hosting
+# under a private Xvfb with a playing transport. With real X input REC is
+# armed on the drawer and a knob is moved while the song plays; after the stop
+# the drawer's list shows a curve in its first row and the saved state holds
+# the control's lane; played again, the parameter follows the recorded move.
+# Usage: vst3_automation.sh <brimlet_hosted_automation> <Brimlet.vst3> <work dir>
+set -euo pipefail
+host="$1"; bundle="$2"; work="$3"
+rm -rf "$work"; mkdir -p "$work/home" "$work/show"
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+here="$(dirname "$0")"
+source "$here/../support/private_xvfb.sh"
+start_private_xvfb "$work/xvfb.log"
+
+# Pixels of the list's curve colour (theme 0's accent) in the first row's curve area.
+curve_pixels() {
+    xwd -root -silent -out "$work/$1.xwd"
+    python3 - "$work/$1.xwd" "$2" "$3" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+ex, ey = int(sys.argv[2]), int(sys.argv[3])
+h = struct.unpack('>25I', data[:100])
+header, width, height, order, bpp, stride, ncolours = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+masks = h[14:17]
+pixels = header + ncolours * 12
+def channel(v, m):
+    shift = (m & -m).bit_length() - 1
+    return (v & m) >> shift
+count = 0
+for y in range(ey + 215, ey + 245):
+    for x in range(ex + 830, ex + 960):
+        o = pixels + y * stride + x * (bpp // 8)
+        v = int.from_bytes(data[o:o + bpp // 8], 'little' if order == 0 else 'big')
+        r, g, b = (channel(v, m) for m in masks)
+        count += r > 200 and 150 < g < 230 and b < 150
+print(count)
+PY
+}
+
+export TARVEN_THEME=0 TARVEN_LANG=en TARVEN_AUTO_DRAWER=1 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+"$host" "$bundle" "$work/show" rev_mix >"$work/host.log" 2>&1 &
+app=$!
+pids+=($app)
+
+for _ in $(seq 200); do
+    [ -s "$work/show/window-ready.txt" ] && break
+    kill -0 "$app" 2>/dev/null || { echo "the host quit"; cat "$work/host.log"; exit 1; }
+    sleep 0.05
+done
+[ -s "$work/show/window-ready.txt" ] || { echo "no window"; cat "$work/host.log"; exit 1; }
+read -r _ ex ey ew eh < <(tr -d '\r' <"$work/show/window-ready.txt")
+echo "editor at $ex,$ey, $ew x $eh"
+[ "$ew x $eh" = "1032 x 624" ] || { echo "the window with the drawer open is not 1032 x 624"; exit 1; }
+sleep 0.5
+
+before=$(curve_pixels before "$ex" "$ey")
+echo "curve pixels before: $before"
+[ "$before" -lt 5 ] || { echo "the list shows a curve before anything was recorded"; exit 1; }
+
+# REC, at the plate's middle (design 137, 82 in the drawer, at 80 %).
+xdotool mousemove $((ex + 800 + 110)) $((ey + 66)) click 1
+sleep 0.3
+xwd -root -silent -out "$work/armed.xwd"   # kept for a look when the test fails
+touch "$work/show/play"
+sleep 0.6
+# The Reverb page's mix knob, moved up and down while the song plays.
+kx=$((ex + 320)); ky=$((ey + 240))
+xdotool mousemove "$kx" "$ky" mousedown 1
+for dy in $(seq 0 4 80) $(seq 80 -4 -40) $(seq -40 4 0); do
+    xdotool mousemove "$kx" $((ky - dy))
+    if [ "$dy" = 80 ]; then xwd -root -silent -out "$work/moving.xwd"; fi
+    sleep 0.03
+done
+xdotool mouseup 1
+sleep 0.6
+touch "$work/show/stop"
+for _ in $(seq 100); do grep -q "^lane " "$work/host.log" && break; sleep 0.05; done
+cat "$work/host.log"
+grep -q "^lane " "$work/host.log" || { echo "the saved state holds no lane"; exit 1; }
+grep -q "^lane rev_mix [1-9]" "$work/host.log" || { echo "the knob's lane was not recorded"; exit 1; }
+sleep 0.5
+
+after=$(curve_pixels after "$ex" "$ey")
+echo "curve pixels after: $after"
+[ "$after" -ge 20 ] || { echo "the drawer's list shows no curve after recording"; exit 1; }
+
+# Disarmed, played again from the start: the parameter follows the recording.
+xdotool mousemove $((ex + 800 + 110)) $((ey + 66)) click 1
+xdotool mousemove $((ex + 400)) $((ey + 600))
+touch "$work/show/replay"
+sleep 1.4
+xwd -root -silent -out "$work/replaying.xwd"
+sleep 3.1
+touch "$work/show/quit"
+status=0
+wait "$app" || status=$?
+cat "$work/host.log"
+[ "$status" -eq 0 ] || { echo "play-back does not follow the recorded move"; exit 1; }
+echo "vst3 automation ok"
