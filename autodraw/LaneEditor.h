@@ -166,6 +166,7 @@ public:
     // Whole edits: each is one undo step and reloads the lanes.
     void addPoint (int row, double beat, float value);
     void setShape (int lane, int point, AutoRec::Shape shape);
+    /** Marks the points between two kept ones that the line needs within the tolerance; shaped passages keep their ends. */
     static void rdp (const std::vector<AutoRec::Pt>& points, size_t first, size_t last, float tolerance, std::vector<char>& keep);
     void deletePoints (int lane, std::vector<int> indices);
     void copyValue (int row, int point);
