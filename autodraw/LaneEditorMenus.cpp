@@ -89,8 +89,10 @@ bool shapeOfId (int id, AutoRec::Shape& shape)
 void LaneEditor::shapeChosen (int lane, int id)
 {
     AutoRec::Shape shape;
-    if (shapeOfId (id, shape))
-        setShape (lane, -1, shape);
+    if (! shapeOfId (id, shape))
+        return;
+    refresh (false);
+    setShape (lane, -1, shape);
 }
 
 void LaneEditor::shapeMenu()
