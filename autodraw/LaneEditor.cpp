@@ -264,7 +264,12 @@ double LaneEditor::grid() const noexcept
 
 juce::String LaneEditor::gridName() const
 {
-    const int i = juce::jlimit (0, 4, gridIndex);
+    return gridNameOf (gridIndex);
+}
+
+juce::String LaneEditor::gridNameOf (int index)
+{
+    const int i = juce::jlimit (0, 4, index);
     return pelto::Settings::french() ? gridNamesFr[i] : gridNamesEn[i];
 }
 

@@ -96,6 +96,7 @@ public:
 
     double grid() const noexcept;
     juce::String gridName() const;
+    static juce::String gridNameOf (int index);
     void selectLane (int lane, bool all);
     void toast (const juce::String& text);
     /** A beat position as 1-based bar and beat ("2.2+" between beats). */
@@ -195,6 +196,55 @@ private:
 
 public:
     // -----------------------------------------------------------------------
+    // Mouse, wheel, keys and the point and lane menus.
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** The menu of a point (full) or of the passage whose bend handle starts at `point`. */
+    void pointMenu (int row, int point, bool full);
+    /** The menu of empty space in a row's plot, at `position` in editor units. */
+    void laneMenu (int row, juce::Point<int> position);
+
+    /** What the point menu keeps from its opening: it finds its point again by position. */
+    struct PointTarget
+    {
+        int lane = -1;
+        double pos = 0.0;
+        float before = 0.0f;
+        float after = 0.0f;
+    };
+
+    /** What the lane menu keeps from its opening, neither value snapped. */
+    struct LaneTarget
+    {
+        int lane = -1;
+        double beat = 0.0;
+        float value = 0.0f;
+    };
+
+    // Each menu's items as they are at this moment, and what a chosen id does.
+    juce::PopupMenu gridMenuItems() const;
+    void gridChosen (int id);
+    juce::PopupMenu shapeMenuItems() const;
+    void shapeChosen (int lane, int id);
+    juce::PopupMenu addLaneMenuItems() const;
+    void addLaneChosen (int id);
+    juce::PopupMenu pointMenuItems (int row, int point, bool full) const;
+    void pointChosen (const PointTarget& target, int id);
+    juce::PopupMenu laneMenuItems (int row) const;
+    void laneChosen (const LaneTarget& target, int id);
+
+    /** Whether the eraser at x would take a point of the row (the band `eraseAt` clears). */
+    bool erasesAny (int row, float x) const;
+    /** The current eraser stroke has taken its undo step. */
+    bool strokeErased = false;
 
     AutoRec& rec;
     std::vector<AutoRec::LaneData> lanes;
@@ -247,6 +297,15 @@ public:
     static constexpr double kWidestSpan = 4096.0;
 
 private:
+    /** Opens the menu at the mouse; `chosen` runs for a real choice while the editor still exists. */
+    void openMenu (const juce::PopupMenu& menu, int columns, std::function<void (LaneEditor&, int)> chosen);
+    /** Looks up the toolbar under the mouse and the row parts under it for hover and tooltips. */
+    juce::String hoverTip (juce::Point<int> p);
+    void moveDrag (int row, juce::Point<int> p, const juce::ModifierKeys& mods);
+    void bendDrag (int row, juce::Point<int> p);
+    void arrowMove (double dt, float dv);
+    void zoomAbout (double beat, double newSpan);
+
     bool mouseIn (float x0, float y0, float x1, float y1) const noexcept;
     juce::String text (const char* en, const char* fr) const;
     void paintToolbar (juce::Graphics& g);

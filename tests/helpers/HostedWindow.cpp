@@ -5,6 +5,9 @@
 //   brimlet_hosted_window <plug-in> <folder> cycles N   opens and closes it N times
 //   brimlet_hosted_window <plug-in> <folder> plain N    the same with an empty
 //                                                       800 x 624 component in its place
+//   brimlet_hosted_window <plug-in> <folder> play 0     shows the window, then plays
+//                                                       the first 16 beats in a loop
+//                                                       at 120 bpm
 //
 // Showing: once the window has painted, writes window-ready.txt ("editor x y w
 // h", its place on the screen) into the folder, prints "bypass on/off" when
@@ -16,8 +19,13 @@
 // deleted; at the end prints "cycles N, heap growth B" (bytes still held by
 // the process after the last cycle, compared with after the tenth). The
 // display's own cost of a window is in the plain run's growth.
+// Playing: once a file named listen appears, the audio runs on the timer,
+// about as fast as the clock, through the plug-in, and every parameter value
+// that changes is printed as "value <beat> <value> <name>" with the beat of
+// the block that wrote it; at the quit the plug-in's state goes to state.bin.
 
 #include "tools/hosting/PluginLoader.h"
+#include "tools/hosting/TransportPlayHead.h"
 
 #include <iostream>
 #include <malloc.h>
@@ -44,9 +52,15 @@ private:
 class Runner : public juce::Timer
 {
 public:
-    Runner (juce::AudioPluginInstance& p, juce::File f, int c, bool empty)
-        : plugin (p), folder (std::move (f)), cycles (c), plain (empty)
+    Runner (juce::AudioPluginInstance& p, juce::File f, int c, bool empty, bool play)
+        : plugin (p), folder (std::move (f)), cycles (c), plain (empty), playing (play)
     {
+        if (playing)
+        {
+            plugin.setPlayHead (&transport);
+            audio.setSize (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 512);
+            last.resize ((size_t) plugin.getParameters().size(), -1.0f);
+        }
         for (auto* parameter : plugin.getParameters())
             if (auto* ranged = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter); ranged != nullptr
                 && ranged->getName (64).equalsIgnoreCase ("bypass"))
@@ -86,6 +100,8 @@ public:
                         shownValues.set (i, text);
                         std::cout << parameter->getName (64) << " = " << text << "\n" << std::flush;
                     }
+        if (playing)
+            play();
         if (bypass != nullptr)
             if (const bool on = bypass->getValue() > 0.5f; on != shownBypass)
             {
@@ -97,6 +113,34 @@ public:
     }
 
 private:
+    /** About 50 ms of audio in 512-sample blocks; the song loops over its first 16 beats. */
+    void play()
+    {
+        // Until then the message thread is left to the window: the test's
+        // real input would otherwise queue behind the audio.
+        if (! folder.getChildFile ("listen").exists())
+            return;
+        for (int i = 0; i < 5; ++i)
+        {
+            if (transport.ppqNow() >= 16.0)
+                transport.samplePosition = 0;
+            const auto beat = transport.ppqNow();
+            juce::MidiBuffer midi;
+            audio.clear();
+            plugin.processBlock (audio, midi);
+            transport.advance (512);
+
+            const auto& params = plugin.getParameters();
+            for (int k = 0; k < params.size() && (size_t) k < last.size(); ++k)
+                if (const float v = params[k]->getValue(); v != last[(size_t) k])
+                {
+                    last[(size_t) k] = v;
+                    std::cout << "value " << beat << " " << v << " " << params[k]->getName (64) << "\n";
+                }
+        }
+        std::cout << std::flush;
+    }
+
     void open()
     {
         if (plain)
@@ -153,6 +197,12 @@ private:
     void quit()
     {
         stopTimer();
+        if (playing)
+        {
+            juce::MemoryBlock state;
+            plugin.getStateInformation (state);
+            (void) folder.getChildFile ("state.bin").replaceWithData (state.getData(), state.getSize());
+        }
         juce::JUCEApplication::quit();
     }
 
@@ -160,6 +210,10 @@ private:
     const juce::File folder;
     const int cycles;
     const bool plain;
+    const bool playing;
+    brimlet_tools::TransportPlayHead transport;
+    juce::AudioBuffer<float> audio;
+    std::vector<float> last;
     juce::AudioProcessorParameter* bypass = nullptr;
     std::vector<std::unique_ptr<GesturePrinter>> gestures;
     juce::StringArray shownValues;
@@ -194,6 +248,7 @@ public:
         (void) folder.getChildFile ("quit").deleteFile();
         const bool plain = args.size() >= 4 && args[2] == "plain";
         const int cycles = args.size() >= 4 && (args[2] == "cycles" || plain) ? args[3].getIntValue() : 0;
+        const bool play = args.size() >= 3 && args[2] == "play";
 
         juce::String error;
         plugin = loader.load (cwd.getChildFile (args[0]).getFullPathName(), 48000.0, 512, error);
@@ -205,7 +260,7 @@ public:
             return;
         }
         plugin->prepareToPlay (48000.0, 512);
-        runner = std::make_unique<Runner> (*plugin, folder, cycles, plain);
+        runner = std::make_unique<Runner> (*plugin, folder, cycles, plain, play);
     }
 
     void shutdown() override

@@ -36,6 +36,13 @@ public:
         editor.refresh (true);
     }
 
+    /** The own points of the n-th lane the recorder shows, copied. */
+    static std::vector<AutoRec::Pt> pointsOf (const AutoRec& rec, size_t n)
+    {
+        const auto shown = rec.lanesData();
+        return n < shown.size() ? shown[n].pts : std::vector<AutoRec::Pt> {};
+    }
+
     AutoRecRig rig;
     tarven::autodraw::LaneEditor editor { rig.rec };
 };
