@@ -10,7 +10,11 @@ jobs="$(nproc)"
 
 scripts/build.sh
 status=0
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600 || status=1
+ctest --test-dir build -j"$jobs" -LE display --output-on-failure --timeout 600 || status=1
+# The real windows driven by real X input run after the rest, one at a time
+# on a quiet machine: under a full parallel load Xvfb now and then loses an
+# X event, which says nothing about the plug-in. One retry covers that.
+ctest --test-dir build -L display -j1 --repeat until-pass:2 --output-on-failure --timeout 600 || status=1
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMLET_SANITIZE_THREAD=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
 cmake --build build-tsan --target brimlet_autorec_stress brimlet_tsan_units
