@@ -9,28 +9,35 @@
 # name held by a lock for as long as its run lives (the lock goes with the
 # process, however it ends): a run takes the first free name, and a slot a
 # killed run left behind is taken back by the next run of that name.
+# A server that quits at once (its name's old slot still reads as held, as
+# while a killed server is not yet reaped) makes the run try the next name.
 # Usage: start_private_jackd <log file> <name stem>
 start_private_jackd() {
-    local log="$1" stem="$2" n lock deadline
+    local log="$1" stem="$2" n deadline
     export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+    : >"$log"
     for n in 0 1 2 3; do
-        lock="${TMPDIR:-/tmp}/${stem}_$n.lock"
-        exec {jackd_lock}>>"$lock"
-        flock -n "$jackd_lock" && break
+        exec {jackd_lock}>>"${TMPDIR:-/tmp}/${stem}_$n.lock"
+        if ! flock -n "$jackd_lock"; then
+            exec {jackd_lock}>&-
+            continue
+        fi
+        export JACK_DEFAULT_SERVER="${stem}_$n"
+        echo "== jackd -n $JACK_DEFAULT_SERVER" >>"$log"
+        jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >>"$log" 2>&1 &
+        jackd_pid=$!
+        deadline=$((SECONDS + 20))
+        until timeout 5 jack_lsp >/dev/null 2>&1; do
+            kill -0 "$jackd_pid" 2>/dev/null || break
+            [ "$SECONDS" -lt "$deadline" ] || { echo "jackd $JACK_DEFAULT_SERVER did not answer within 20 s:"; cat "$log"; exit 1; }
+            sleep 0.2
+        done
+        kill -0 "$jackd_pid" 2>/dev/null && return 0
+        wait "$jackd_pid" 2>/dev/null || true
+        jackd_pid=""
         exec {jackd_lock}>&-
-        jackd_lock=""
     done
-    [ -n "$jackd_lock" ] || { echo "all four JACK server names ${stem}_0..3 are in use"; exit 1; }
-    export JACK_DEFAULT_SERVER="${stem}_$n"
-
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$log" 2>&1 &
-    jackd_pid=$!
-    deadline=$((SECONDS + 20))
-    until timeout 5 jack_lsp >/dev/null 2>&1; do
-        kill -0 "$jackd_pid" 2>/dev/null || { echo "jackd $JACK_DEFAULT_SERVER did not start:"; cat "$log"; exit 1; }
-        [ "$SECONDS" -lt "$deadline" ] || { echo "jackd $JACK_DEFAULT_SERVER did not answer within 20 s:"; cat "$log"; exit 1; }
-        sleep 0.2
-    done
+    echo "no JACK server could be started under the names ${stem}_0..3:"; cat "$log"; exit 1
 }
 
 # Ends a process: asked first, killed when it has not gone within the
