@@ -9,10 +9,14 @@
 // read every 20 ms from the plug-in's own saved state, with the beat: the
 // hosting side does not follow values the plug-in sets on its audio thread.
 // Files the test creates in the folder drive it:
-//   play    the transport starts at beat 0: the recording pass
+//   play    the transport starts at beat 0: the recording pass; prints
+//           "playing" once the plug-in has played its first block of it
 //   stop    the transport stops; prints the recording pass's value range and
-//           "lane <id> <points>" for every lane the saved state holds
-//   replay  the transport starts again at beat 0: the play-back pass
+//           "lane <id> <points>" for every lane the saved state holds, then
+//           "lanes listed"
+//   replay  the transport starts again at beat 0: the play-back pass; prints
+//           "playing back" once it runs and "replayed" once it has gone past
+//           the recording pass's last beat
 //   quit    stops, compares the two passes and quits: prints "replay gap G
 //           over N samples, range R" (largest difference of the play-back
 //           values from the recorded ones at the same beats, and how far the
@@ -141,7 +145,15 @@ public:
         {
             const double beat = transport.beat.load();
             const auto value = (float) stateValue();
-            (pass == 1 ? recorded : replayed).push_back ({ beat, value });
+            auto& samples = pass == 1 ? recorded : replayed;
+            if (samples.empty())
+                say (pass == 1 ? "playing" : "playing back");
+            samples.push_back ({ beat, value });
+            if (pass == 2 && ! saidReplayed && ! recorded.empty() && beat > recorded.back().beat)
+            {
+                say ("replayed");
+                saidReplayed = true;
+            }
         }
         if (take ("play"))
             transport.setPass (1);
@@ -152,11 +164,13 @@ public:
         }
         if (take ("replay"))
             transport.setPass (2);
-        if (take ("quit") || ticks > 1200)
+        if (take ("quit") || ticks > 3000)
             finish();
     }
 
 private:
+    static void say (const char* line) { std::cout << line << "\n" << std::flush; }
+
     bool take (const char* name)
     {
         auto f = folder.getChildFile (name);
@@ -210,6 +224,7 @@ private:
                     (void) pts.fromBase64Encoding (lane->getStringAttribute ("pts"));
                     std::cout << "lane " << lane->getStringAttribute ("id") << " " << pts.getSize() / 16 << "\n" << std::flush;
                 }
+        say ("lanes listed");
     }
 
     void finish()
@@ -253,6 +268,7 @@ private:
     std::unique_ptr<juce::DocumentWindow> window;
     int ticks = 0;
     bool written = false;
+    bool saidReplayed = false;
 };
 
 class HostedAutomationApp : public juce::JUCEApplication

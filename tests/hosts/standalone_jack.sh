@@ -7,29 +7,25 @@ app="$1"; work="$2"
 rm -rf "$work"
 mkdir -p "$work/home/.config"
 
-# A server of this run's own: other tests or users may run theirs.
-export JACK_DEFAULT_SERVER="brimlet_standalone_$$"
-export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+here="$(dirname "$0")"
+source "$here/../support/private_jackd.sh"
+source "$here/../support/private_xvfb.sh"
 
 pids=()
+app_pid=""
 jackd_pid=""
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    # The server last, so that it unregisters cleanly.
-    if [ -n "$jackd_pid" ]; then
-        kill "$jackd_pid" 2>/dev/null || true
-        for _ in $(seq 20); do kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$jackd_pid" 2>/dev/null || true
-    fi
-    wait 2>/dev/null || true
+    # The client first, so that the server sees it go; the server last, so
+    # that it unregisters cleanly.
+    stop_within "$app_pid" 10
+    for p in "${pids[@]}"; do stop_within "$p" 10; done
+    stop_private_jackd
 }
 trap cleanup EXIT
 
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-jack_wait -w -t 10 >/dev/null
+# A server of this run's own: other tests or users may run theirs.
+start_private_jackd "$work/jackd.log" brimlet_standalone
 
-source "$(dirname "$0")/../support/private_xvfb.sh"
 start_private_xvfb "$work/xvfb.log"
 
 # The audio settings a user picks in the Standalone's options: JACK, the
@@ -44,13 +40,17 @@ cat >"$work/home/.config/Brimlet.settings" <<'XML'
 XML
 
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$work/app.log" 2>&1 &
-pids+=($!)
+app_pid=$!
 
-for _ in $(seq 150); do
-    jack_lsp 2>/dev/null | grep -q '^Brimlet:' && break
-    sleep 0.1
+# At most 45 s for the Standalone to offer its ports; each look at the
+# server's ports at most 5 s.
+deadline=$((SECONDS + 45))
+until timeout 5 jack_lsp >"$work/ports.txt" 2>"$work/lsp.log" && grep -q '^Brimlet:out_' "$work/ports.txt"; do
+    kill -0 "$jackd_pid" 2>/dev/null || { echo "the JACK server quit"; cat "$work/jackd.log"; exit 1; }
+    kill -0 "$app_pid" 2>/dev/null || { echo "the Standalone quit"; cat "$work/app.log"; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the Standalone offered no ports within 45 s"; cat "$work/lsp.log" "$work/app.log"; break; }
+    sleep 0.2
 done
-jack_lsp >"$work/ports.txt" 2>&1 || true
 cat "$work/ports.txt"
 
 clients=$(sed -n 's/^\([^:]*\):.*/\1/p' "$work/ports.txt" | grep -v '^system$' | sort -u)
