@@ -17,7 +17,7 @@
 // the process after the last cycle, compared with after the tenth). The
 // display's own cost of a window is in the plain run's growth.
 
-#include "tools/hosting/PluginLoader.h"
+#include "HostedPluginApp.h"
 
 #include <iostream>
 #include <malloc.h>
@@ -70,10 +70,7 @@ public:
 
         if (! written && ticks >= 10 && editor != nullptr)
         {
-            const auto b = editor->getScreenBounds();
-            folder.getChildFile ("window-ready.txt")
-                .replaceWithText ("editor " + juce::String (b.getX()) + " " + juce::String (b.getY()) + " "
-                                  + juce::String (b.getWidth()) + " " + juce::String (b.getHeight()) + "\n");
+            hosted::writeWindowReady (folder, *editor);
             written = true;
             for (auto* parameter : plugin.getParameters())
                 shownValues.add (parameter->getCurrentValueAsText());
@@ -114,11 +111,7 @@ private:
                 return;
             }
         }
-        window = std::make_unique<juce::DocumentWindow> ("Brimlet hosted", juce::Colours::black, 0);
-        window->setUsingNativeTitleBar (true);
-        window->setContentNonOwned (plain ? stand.get() : editor.get(), true);
-        window->setTopLeftPosition (40, 40);
-        window->setVisible (true);
+        window = hosted::showInWindow ("Brimlet hosted", plain ? *stand : static_cast<juce::Component&> (*editor));
     }
 
     void close()
@@ -171,55 +164,24 @@ private:
     bool written = false, shownBypass = false;
 };
 
-class HostedWindowApp : public juce::JUCEApplication
+class HostedWindowApp : public hosted::PluginApp
 {
 public:
-    const juce::String getApplicationName() override { return "Brimlet hosted"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-
-    void initialise (const juce::String&) override
+    HostedWindowApp()
+        : PluginApp ("Brimlet hosted", "brimlet_hosted_window <plug-in> <folder> [cycles|plain N]", 2, 512)
     {
-        const auto args = getCommandLineParameterArray();
-        if (args.size() < 2)
-        {
-            std::cerr << "usage: brimlet_hosted_window <plug-in> <folder> [cycles|plain N]\n";
-            setApplicationReturnValue (2);
-            quit();
-            return;
-        }
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
-        const auto folder = cwd.getChildFile (args[1]);
-        (void) folder.createDirectory();
-        (void) folder.getChildFile ("quit").deleteFile();
-        const bool plain = args.size() >= 4 && args[2] == "plain";
-        const int cycles = args.size() >= 4 && (args[2] == "cycles" || plain) ? args[3].getIntValue() : 0;
-
-        juce::String error;
-        plugin = loader.load (cwd.getChildFile (args[0]).getFullPathName(), 48000.0, 512, error);
-        if (plugin == nullptr)
-        {
-            std::cerr << "cannot load " << args[0] << ": " << error << "\n";
-            setApplicationReturnValue (1);
-            quit();
-            return;
-        }
-        plugin->prepareToPlay (48000.0, 512);
-        runner = std::make_unique<Runner> (*plugin, folder, cycles, plain);
-    }
-
-    void shutdown() override
-    {
-        runner.reset();
-        if (plugin != nullptr)
-            plugin->releaseResources();
-        plugin.reset();
     }
 
 private:
-    brimlet_tools::PluginLoader loader;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<Runner> runner;
+    void prepareFolder (const juce::File& folder) override { (void) folder.getChildFile ("quit").deleteFile(); }
+
+    std::unique_ptr<juce::Timer> start (juce::AudioPluginInstance& plugin, const juce::File& folder,
+                                        const juce::StringArray& args) override
+    {
+        const bool plain = args.size() >= 4 && args[2] == "plain";
+        const int cycles = args.size() >= 4 && (args[2] == "cycles" || plain) ? args[3].getIntValue() : 0;
+        return std::make_unique<Runner> (plugin, folder, cycles, plain);
+    }
 };
 } // namespace
 
