@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
+#include "ui/Txt.h"
 
 #include <cmath>
 
@@ -15,27 +16,23 @@ namespace
 constexpr int refreshMs = 200;
 const juce::Identifier keySourceProperty ("key_source");
 
-struct Pair
-{
-    const char* english;
-    const char* french;
-};
+using pelto::Txt;
 
-const Pair duckText { "DUCK", "RETRAIT" };
-const Pair sourceTip {
+const Txt duckText { "DUCK", "RETRAIT" };
+const Txt sourceTip {
     "Sidechain with no routing: pick the track that drives this effect (any track with a Tarven plugin, or Lunet on "
     "the beat). FL sidechain also works, automatically: the list says \"received\".",
     "Sidechain sans routage : choisis la piste qui commande cet effet (toute piste avec un plugin Tarven, ou Lunet "
     "pos\xc3\xa9 sur la prod). Le sidechain FL marche aussi, automatiquement : la liste dit \xc2\xab re\xc3\xa7u \xc2\xbb."
 };
-const Pair duckTip { "DUCK: this track dips when the source hits (kick, bass, vocal\xe2\x80\xa6).",
+const Txt duckTip { "DUCK: this track dips when the source hits (kick, bass, vocal\xe2\x80\xa6).",
                      "DUCK : cette piste se baisse quand la source frappe (kick, basse, voix\xe2\x80\xa6)." };
-const Pair depthTip { "Ducking depth.", "Profondeur du ducking." };
-const Pair helpTip { "The 3-step diagram.", "Le sch\xc3\xa9ma en 3 \xc3\xa9tapes." };
-const Pair noSourceItem { "None (FL sidechain auto)", "Aucune (sidechain FL auto)" };
-const Pair noSourceStatus { "no source", "aucune source" };
-const Pair thisTrack { "this track", "cette piste" };
-const Pair helpText {
+const Txt depthTip { "Ducking depth.", "Profondeur du ducking." };
+const Txt helpTip { "The 3-step diagram.", "Le sch\xc3\xa9ma en 3 \xc3\xa9tapes." };
+const Txt noSourceItem { "None (FL sidechain auto)", "Aucune (sidechain FL auto)" };
+const Txt noSourceStatus { "no source", "aucune source" };
+const Txt thisTrack { "this track", "cette piste" };
+const Txt helpText {
     "Sidechain with NO routing, locked to the timeline:\n\n"
     "  1.  Put a Tarven plugin (or Lunet) on the source track: the beat, a kick, a bass\xe2\x80\xa6\n"
     "  2.  Here, in KEY, pick that track.\n"
@@ -55,11 +52,6 @@ const Pair helpText {
 const char* const sourceMark = "\xe2\x96\xb6 "; // the arrow before each source name
 const char* const feedsArrow = "  \xe2\x86\x92  ";
 
-juce::String text (const Pair& pair, bool french)
-{
-    return juce::String::fromUTF8 (french ? pair.french : pair.english);
-}
-
 juce::Font stripFont (bool bold, float height)
 {
     auto& fonts = Fonts::get();
@@ -73,7 +65,7 @@ KeyStrip::KeyStrip (ProcessorBase& owner) : processor (owner)
 
     sourceBox.onChange = [this] { sourcePicked(); };
 
-    duckToggle.setButtonText (text (duckText, false));
+    duckToggle.setButtonText (duckText.get (false));
     auto& tree = *processor.params;
     if (tree.getParameter ("duck") != nullptr)
         duckAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "duck",
@@ -112,16 +104,16 @@ juce::String KeyStrip::savedChoice() const
 
 void KeyStrip::applyTexts()
 {
-    const auto duck = text (duckText, french);
+    const auto duck = duckText.get (french);
     if (duckToggle.getButtonText() != duck)
     {
         duckToggle.setButtonText (duck);
         duckToggle.repaint();
     }
-    sourceBox.setTooltip (text (sourceTip, french));
-    duckToggle.setTooltip (text (duckTip, french));
-    depthSlider.setTooltip (text (depthTip, french));
-    helpButton.setTooltip (text (helpTip, french));
+    sourceBox.setTooltip (sourceTip.get (french));
+    duckToggle.setTooltip (duckTip.get (french));
+    depthSlider.setTooltip (depthTip.get (french));
+    helpButton.setTooltip (helpTip.get (french));
 }
 
 void KeyStrip::refresh (bool force)
@@ -148,7 +140,7 @@ void KeyStrip::refresh (bool force)
     shownNames = names;
     const juce::ScopedValueSetter<bool> busy (rebuilding, true);
     sourceBox.clear (juce::dontSendNotification);
-    sourceBox.addItem (text (noSourceItem, french), noSourceId);
+    sourceBox.addItem (noSourceItem.get (french), noSourceId);
     for (int k = 0; k < shownNames.size(); ++k)
         sourceBox.addItem (juce::String::fromUTF8 (sourceMark) + shownNames[k], firstSourceId + k);
     sourceBox.setSelectedId (saved.isEmpty() ? noSourceId : firstSourceId + shownNames.indexOf (saved),
@@ -213,8 +205,8 @@ juce::String KeyStrip::statusText() const
 {
     const auto saved = savedChoice();
     if (processor.keyStatus.load() != 2 && saved.isEmpty())
-        return text (noSourceStatus, french);
-    return saved + feedsArrow + text (thisTrack, french);
+        return noSourceStatus.get (french);
+    return saved + feedsArrow + thisTrack.get (french);
 }
 
 juce::String KeyStrip::depthText() const
@@ -250,7 +242,7 @@ juce::MessageBoxOptions KeyStrip::helpMessage()
     return juce::MessageBoxOptions()
         .withIconType (juce::MessageBoxIconType::InfoIcon)
         .withTitle ("TARVEN LINK")
-        .withMessage (text (helpText, french))
+        .withMessage (helpText.get (french))
         .withButton ("OK")
         .withAssociatedComponent (this);
 }

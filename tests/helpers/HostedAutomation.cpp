@@ -22,7 +22,7 @@
 //           values from the recorded ones at the same beats, and how far the
 //           recorded values moved); fails unless the play-back follows.
 
-#include "tools/hosting/PluginLoader.h"
+#include "HostedPluginApp.h"
 #include "tools/hosting/TransportPlayHead.h"
 
 #include <atomic>
@@ -113,11 +113,7 @@ public:
         : plugin (p), folder (std::move (f)), paramId (std::move (id)), transport (p)
     {
         editor.reset (plugin.createEditorIfNeeded());
-        window = std::make_unique<juce::DocumentWindow> ("Brimlet automation", juce::Colours::black, 0);
-        window->setUsingNativeTitleBar (true);
-        window->setContentNonOwned (editor.get(), true);
-        window->setTopLeftPosition (40, 40);
-        window->setVisible (true);
+        window = hosted::showInWindow ("Brimlet automation", *editor);
         transport.startThread();
         startTimer (20);
     }
@@ -135,10 +131,7 @@ public:
         ++ticks;
         if (! written && ticks >= 10)
         {
-            const auto b = editor->getScreenBounds();
-            folder.getChildFile ("window-ready.txt")
-                .replaceWithText ("editor " + juce::String (b.getX()) + " " + juce::String (b.getY()) + " "
-                                  + juce::String (b.getWidth()) + " " + juce::String (b.getHeight()) + "\n");
+            hosted::writeWindowReady (folder, *editor);
             written = true;
         }
         if (const int pass = transport.passNow.load(); pass != 0)
@@ -271,52 +264,20 @@ private:
     bool saidReplayed = false;
 };
 
-class HostedAutomationApp : public juce::JUCEApplication
+class HostedAutomationApp : public hosted::PluginApp
 {
 public:
-    const juce::String getApplicationName() override { return "Brimlet automation"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-
-    void initialise (const juce::String&) override
+    HostedAutomationApp()
+        : PluginApp ("Brimlet automation", "brimlet_hosted_automation <plug-in> <folder> <parameter id>", 3, 480)
     {
-        const auto args = getCommandLineParameterArray();
-        if (args.size() < 3)
-        {
-            std::cerr << "usage: brimlet_hosted_automation <plug-in> <folder> <parameter id>\n";
-            setApplicationReturnValue (2);
-            quit();
-            return;
-        }
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
-        const auto folder = cwd.getChildFile (args[1]);
-        (void) folder.createDirectory();
-
-        juce::String error;
-        plugin = loader.load (cwd.getChildFile (args[0]).getFullPathName(), 48000.0, 480, error);
-        if (plugin == nullptr)
-        {
-            std::cerr << "cannot load " << args[0] << ": " << error << "\n";
-            setApplicationReturnValue (1);
-            quit();
-            return;
-        }
-        plugin->prepareToPlay (48000.0, 480);
-        runner = std::make_unique<Runner> (*plugin, folder, args[2]);
-    }
-
-    void shutdown() override
-    {
-        runner.reset();
-        if (plugin != nullptr)
-            plugin->releaseResources();
-        plugin.reset();
     }
 
 private:
-    brimlet_tools::PluginLoader loader;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<Runner> runner;
+    std::unique_ptr<juce::Timer> start (juce::AudioPluginInstance& plugin, const juce::File& folder,
+                                        const juce::StringArray& args) override
+    {
+        return std::make_unique<Runner> (plugin, folder, args[2]);
+    }
 };
 } // namespace
 

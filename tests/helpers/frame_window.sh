@@ -11,24 +11,14 @@ set -euo pipefail
 app_bin="$1"; work="$2"
 rm -rf "$work"; mkdir -p "$work/home"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
 source "$(dirname "$0")/../support/private_xvfb.sh"
-start_private_xvfb "$work/xvfb.log"
+source "$(dirname "$0")/../support/window_check.sh"
+start_window_test "$work"
 
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TARVEN_LANG=en TARVEN_THEME=0 \
-    "$app_bin" "$work" >"$work/app.log" 2>&1 &
+TARVEN_LANG=en TARVEN_THEME=0 start_at_home "$work/home" "$work/app.log" "$app_bin" "$work"
 app=$!
-pids+=($app)
 
-for _ in $(seq 200); do
-    [ -s "$work/widgets" ] && break
-    kill -0 "$app" 2>/dev/null || { echo "the window program quit"; cat "$work/app.log"; exit 1; }
-    sleep 0.05
-done
-[ -s "$work/widgets" ] || { echo "no window"; cat "$work/app.log"; exit 1; }
+wait_for_ready "$work/widgets" "$app" "$work/app.log" "the window program"
 xwininfo -root -tree | grep -q '"Brimlet frame"' || { echo "no Brimlet frame window on the display"; exit 1; }
 xwd -root -silent -out "$work/screen.xwd"
 echo "screenshot: $work/screen.xwd, the window's own picture: $work/frame.png"

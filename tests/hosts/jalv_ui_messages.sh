@@ -11,15 +11,8 @@ set -euo pipefail
 lv2dir="$1"; uri="$2"; work="$3"
 mkdir -p "$work/home"
 
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../support/private_xvfb.sh"
-start_private_xvfb "$work/xvfb.log"
+start_window_test "$work"
 
 # A server of this run's own: another test may be running one.
 export JACK_DEFAULT_SERVER="brimlet_ui_$$"

@@ -9,18 +9,14 @@ set -euo pipefail
 lv2dir="$1"; uri="$2"; shot="$3"; work="$4"
 rm -rf "$work"; mkdir -p "$work/home"
 
-pids=()
-cleanup() {
-    pkill -P $$ sleep 2>/dev/null || true
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
 here="$(dirname "$0")"
 source "$here/../support/private_xvfb.sh"
 source "$here/../support/window_check.sh"
-start_private_xvfb "$work/xvfb.log"
+cleanup() {
+    pkill -P $$ sleep 2>/dev/null || true
+    end_pids
+}
+start_window_test "$work" cleanup
 
 export JACK_DEFAULT_SERVER="brimlet_lv2_window_$$"
 export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1

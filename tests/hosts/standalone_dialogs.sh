@@ -10,18 +10,13 @@ app="$1"; shot="$2"; work="$3"
 rm -rf "$work"; mkdir -p "$work/home/Desktop"
 presets="$work/home/.config/Tarven/presets/Tarven Brimlet"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
 here="$(dirname "$0")"
 source "$here/../support/private_xvfb.sh"
 source "$here/../support/window_check.sh"
-start_private_xvfb "$work/xvfb.log"
+start_window_test "$work"
 
 export TARVEN_THEME=0 TARVEN_LANG=en
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$work/app.log" 2>&1 &
-pids+=($!)
+start_at_home "$work/home" "$work/app.log" "$app"
 
 # The names of the top-level windows on the display, one a line.
 windows() { xwininfo -root -tree | sed -n 's/^ *0x[0-9a-f]* "\([^"]*\)".*/\1/p'; }

@@ -8,18 +8,13 @@ set -euo pipefail
 app="$1"; shot="$2"; work="$3"
 rm -rf "$work"; mkdir -p "$work/home"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
 here="$(dirname "$0")"
 source "$here/../support/private_xvfb.sh"
 source "$here/../support/window_check.sh"
-start_private_xvfb "$work/xvfb.log"
+start_window_test "$work"
 
 export TARVEN_THEME=0 TARVEN_LANG=en TARVEN_AUTO_DRAWER=1
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$work/app.log" 2>&1 &
-pids+=($!)
+start_at_home "$work/home" "$work/app.log" "$app"
 
 window=$(wait_for_window "Brimlet")
 [ -n "$window" ] || { echo "no Brimlet window"; cat "$work/app.log"; exit 1; }

@@ -65,6 +65,21 @@ check_screenshot() {
     exit 1
 }
 
+# Waits up to 10 s for a program to write a file that says its window is up;
+# fails the test (showing the program's log) when the program quits first or
+# the file never comes.
+# Usage: wait_for_ready <file> <pid> <log> <what the program is called>
+wait_for_ready() {
+    local file="$1" pid="$2" log="$3" who="$4"
+    for _ in $(seq 200); do
+        [ -s "$file" ] && return 0
+        kill -0 "$pid" 2>/dev/null || { echo "$who quit"; cat "$log"; exit 1; }
+        sleep 0.05
+    done
+    [ -s "$file" ] && return 0
+    echo "no window"; cat "$log"; exit 1
+}
+
 # Starts brimlet_hosted_window on the plug-in, showing its window, with the
 # app's pid in `app` (and in the caller's pids array), and waits until the
 # window has painted; sets ex ey ew eh to the editor's place on the screen.
@@ -74,11 +89,6 @@ start_hosted_window() {
     "$host" "$plugin" "$folder" >"$log" 2>&1 &
     app=$!
     pids+=($app)
-    for _ in $(seq 200); do
-        [ -s "$folder/window-ready.txt" ] && break
-        kill -0 "$app" 2>/dev/null || { echo "the host quit"; cat "$log"; exit 1; }
-        sleep 0.05
-    done
-    [ -s "$folder/window-ready.txt" ] || { echo "no window"; cat "$log"; exit 1; }
+    wait_for_ready "$folder/window-ready.txt" "$app" "$log" "the host"
     read -r _ ex ey ew eh < <(tr -d '\r' <"$folder/window-ready.txt")
 }

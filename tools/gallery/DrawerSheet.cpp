@@ -1,14 +1,13 @@
 #include "DrawerSheet.h"
 
+#include "SheetImages.h"
+
 #include "core/Processor.h"
 #include "editor/Editor.h"
-#include "ui/Fonts.h"
 #include "ui/Themes.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <set>
 
 namespace gallery
 {
@@ -17,15 +16,9 @@ namespace
 using namespace pelto::ui;
 
 constexpr int windowWidth = 1032, windowHeight = 624, states = 3;
-const char* const languages[] = { "en", "fr" };
 const char* const stateNames[] = { "empty", "writing", "whole song" };
 // The drawer in window pixels, and its list.
 const juce::Rectangle<int> drawerArea { 800, 0, 232, 624 }, listArea { 819, 165, 181, 418 };
-
-juce::File sheetFile (const juce::File& folder, int theme, const char* language)
-{
-    return folder.getChildFile ("gallery-drawer-" + juce::String (theme) + "-" + language + ".png");
-}
 
 int laneOf (const AutoRec& rec, const char* id)
 {
@@ -80,113 +73,60 @@ juce::Image paintWindow (int state)
     return image;
 }
 
-juce::Image paintSheet()
+/** An area of one state's window, in sheet pixels. */
+juce::Rectangle<int> inState (int state, juce::Rectangle<int> area)
 {
-    juce::Image sheet (juce::Image::ARGB, windowWidth * states, windowHeight, true);
-    juce::Graphics g (sheet);
-    for (int s = 0; s < states; ++s)
-        g.drawImageAt (paintWindow (s), s * windowWidth, 0);
-    return sheet;
-}
-
-int channelGap (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-double meanGap (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int stateA, int stateB)
-{
-    double sum = 0.0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += channelGap (a.getPixelAt (x + stateA * windowWidth, y), b.getPixelAt (x + stateB * windowWidth, y));
-    return sum / juce::jmax (1.0, (double) area.getWidth() * area.getHeight());
-}
-
-int distinctColours (const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::set<juce::uint32> colours;
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
+    return area.translated (state * windowWidth, 0);
 }
 } // namespace
 
 int renderDrawerSheets (const juce::File& folder)
 {
-    const Fonts::Ref fontsUser;
-    for (const char* language : languages)
-    {
-        ::setenv ("TARVEN_LANG", language, 1);
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            changeTheme (theme);
-            const auto file = sheetFile (folder, theme, language);
-            (void) file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
-            if (! out.openedOk() || ! png.writeImageToStream (paintSheet(), out))
-            {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                return 1;
-            }
-            std::cout << file.getFullPathName() << "\n";
-        }
-    }
-    ::unsetenv ("TARVEN_LANG");
-    return 0;
+    return sheet::renderWindowSheets (folder, "gallery-drawer", [] { return sheet::statesSideBySide (states, windowWidth, windowHeight, paintWindow); });
 }
 
 int checkDrawerSheets (const juce::File& folder)
 {
     bool ok = true;
     juce::Image images[numThemes][2];
-    for (int l = 0; l < 2; ++l)
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            const auto file = sheetFile (folder, theme, languages[l]);
-            auto& image = images[theme][l];
-            image = juce::ImageFileFormat::loadFrom (file);
-            if (image.getWidth() != windowWidth * states || image.getHeight() != windowHeight)
+    const bool loaded = sheet::loadEach (folder, "gallery-drawer", windowWidth * states, windowHeight, images,
+                                         [&] (const juce::File& file, const juce::Image& image, int /*theme*/)
+    {
+        for (int s = 0; s < states; ++s)
+            if (sheet::distinctColours (image, inState (s, drawerArea)) < 200)
             {
-                std::cerr << file.getFullPathName() << ": missing or not " << windowWidth * states << " x " << windowHeight << "\n";
-                return 1;
+                std::cerr << file.getFileName() << ": the drawer looks blank (" << stateNames[s] << ")\n";
+                ok = false;
             }
-            for (int s = 0; s < states; ++s)
-                if (distinctColours (image, drawerArea.translated (s * windowWidth, 0)) < 200)
+        for (int a = 0; a < states; ++a)
+            for (int b = a + 1; b < states; ++b)
+                if (sheet::meanGap (image, inState (a, listArea), image, inState (b, listArea)) < 2.0)
                 {
-                    std::cerr << file.getFileName() << ": the drawer looks blank (" << stateNames[s] << ")\n";
+                    std::cerr << file.getFileName() << ": the list looks the same " << stateNames[a]
+                              << " and " << stateNames[b] << "\n";
                     ok = false;
                 }
-            for (int a = 0; a < states; ++a)
-                for (int b = a + 1; b < states; ++b)
-                    if (meanGap (image, image, listArea, a, b) < 2.0)
-                    {
-                        std::cerr << file.getFileName() << ": the list looks the same " << stateNames[a] << " and "
-                                  << stateNames[b] << "\n";
-                        ok = false;
-                    }
-        }
+    });
+    if (! loaded)
+        return 1;
 
     for (int s = 0; s < states; ++s)
     {
+        const auto drawer = inState (s, drawerArea);
         for (int a = 0; a < numThemes; ++a)
             for (int b = a + 1; b < numThemes; ++b)
-                if (meanGap (images[a][0], images[b][0], drawerArea, s, s) < 2.0)
+                if (sheet::meanGap (images[a][0], drawer, images[b][0], drawer) < 2.0)
                 {
                     std::cerr << "drawer: themes " << a << " and " << b << " look alike (" << stateNames[s] << ")\n";
                     ok = false;
                 }
         for (int theme = 0; theme < numThemes; ++theme)
-            if (meanGap (images[theme][0], images[theme][1], drawerArea, s, s) < 0.3)
+            if (sheet::meanGap (images[theme][0], drawer, images[theme][1], drawer) < 0.3)
             {
                 std::cerr << "drawer: theme " << theme << " looks the same in English and French (" << stateNames[s] << ")\n";
                 ok = false;
             }
     }
-    std::cout << (ok ? "drawer sheets ok" : "drawer sheets FAILED") << "\n";
-    return ok ? 0 : 1;
+    return sheet::verdict (ok, "drawer sheets");
 }
 } // namespace gallery

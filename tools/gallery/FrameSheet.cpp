@@ -20,13 +20,7 @@ using namespace pelto::ui;
 constexpr int windowWidth = 800, windowHeight = 624, states = 3;
 using sheet::differingShare;
 using sheet::distinctColours;
-using sheet::languages;
 const char* const stateNames[] = { "rest", "bypassed", "logo" };
-
-juce::File sheetFile (const juce::File& folder, int theme, const char* language)
-{
-    return sheet::windowSheetFile (folder, "gallery-frame", theme, language);
-}
 
 /** The window in one state, as its own picture. */
 juce::Image paintWindow (int state)
@@ -48,15 +42,6 @@ juce::Image paintWindow (int state)
     return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 }
 
-juce::Image paintSheet()
-{
-    juce::Image sheet (juce::Image::ARGB, windowWidth * states, windowHeight, true);
-    juce::Graphics g (sheet);
-    for (int s = 0; s < states; ++s)
-        g.drawImageAt (paintWindow (s), s * windowWidth, 0);
-    return sheet;
-}
-
 juce::Rectangle<int> stateArea (int state, juce::Rectangle<int> inWindow)
 {
     return inWindow.translated (state * windowWidth, 0);
@@ -66,7 +51,7 @@ juce::Rectangle<int> stateArea (int state, juce::Rectangle<int> inWindow)
 
 int renderFrameSheets (const juce::File& folder)
 {
-    return sheet::renderWindowSheets (folder, "gallery-frame", paintSheet);
+    return sheet::renderWindowSheets (folder, "gallery-frame", [] { return sheet::statesSideBySide (states, windowWidth, windowHeight, paintWindow); });
 }
 
 int checkFrameSheets (const juce::File& folder)
@@ -77,33 +62,29 @@ int checkFrameSheets (const juce::File& folder)
 
     bool ok = true;
     juce::Image images[numThemes][2];
-    for (int l = 0; l < 2; ++l)
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            const auto file = sheetFile (folder, theme, languages[l]);
-            auto& image = images[theme][l];
-            image = sheet::load (file, windowWidth * states, windowHeight);
-            if (! image.isValid())
-                return 1;
-            for (int s = 0; s < states; ++s)
-                if (distinctColours (image, stateArea (s, window)) < 300)
-                {
-                    std::cerr << file.getFullPathName() << ": " << stateNames[s] << " looks blank\n";
-                    ok = false;
-                }
-            const double cardShare = differingShare (image, stateArea (0, card), image, stateArea (1, card));
-            const double titleShare = differingShare (image, stateArea (0, title), image, stateArea (2, title));
-            if (cardShare < 0.3 || titleShare < 0.05)
+    const bool loaded = sheet::loadEach (folder, "gallery-frame", windowWidth * states, windowHeight, images,
+                                         [&] (const juce::File& file, const juce::Image& image, int /*theme*/)
+    {
+        for (int s = 0; s < states; ++s)
+            if (distinctColours (image, stateArea (s, window)) < 300)
             {
-                std::cerr << file.getFullPathName() << ": bypass card (" << cardShare * 100.0 << " %) or logo eye ("
-                          << titleShare * 100.0 << " %) missing\n";
+                std::cerr << file.getFullPathName() << ": " << stateNames[s] << " looks blank\n";
                 ok = false;
             }
+        const double cardShare = differingShare (image, stateArea (0, card), image, stateArea (1, card));
+        const double titleShare = differingShare (image, stateArea (0, title), image, stateArea (2, title));
+        if (cardShare < 0.3 || titleShare < 0.05)
+        {
+            std::cerr << file.getFullPathName() << ": bypass card (" << cardShare * 100.0 << " %) or logo eye ("
+                      << titleShare * 100.0 << " %) missing\n";
+            ok = false;
         }
+    });
+    if (! loaded)
+        return 1;
 
     ok = sheet::themesAndLanguagesDiffer (images, "frame", 0.0005) && ok;
 
-    std::cout << (ok ? "frame ok" : "frame FAILED") << "\n";
-    return ok ? 0 : 1;
+    return sheet::verdict (ok, "frame");
 }
 } // namespace gallery

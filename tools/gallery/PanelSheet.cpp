@@ -22,14 +22,9 @@ using namespace pelto::ui;
 constexpr int windowWidth = 800, windowHeight = 624, pages = 3, views = 2;
 constexpr float scale = 0.8f; // the window at 100 %
 using sheet::distinctColours;
-using sheet::languages;
+using sheet::meanGap;
 const char* const pageNames[] = { "Reverb", "Delay", "Space" };
 const char* const viewNames[] = { "simple", "full" };
-
-juce::File sheetFile (const juce::File& folder, int theme, const char* language)
-{
-    return sheet::windowSheetFile (folder, "gallery-pages", theme, language);
-}
 
 /** The window opened on a page and view, the way the snapshot switches open it. */
 juce::Image paintWindow (int page, bool full)
@@ -70,21 +65,6 @@ juce::Rectangle<int> inWindow (int page, int view, juce::Rectangle<int> panelAre
         page * windowWidth, view * windowHeight);
 }
 
-int channelGap (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()));
-}
-
-double meanGap (const juce::Image& a, juce::Rectangle<int> ra, const juce::Image& b, juce::Rectangle<int> rb)
-{
-    double sum = 0.0;
-    for (int y = 0; y < ra.getHeight(); ++y)
-        for (int x = 0; x < ra.getWidth(); ++x)
-            sum += channelGap (a.getPixelAt (ra.getX() + x, ra.getY() + y), b.getPixelAt (rb.getX() + x, rb.getY() + y));
-    return sum / juce::jmax (1.0, (double) ra.getWidth() * ra.getHeight());
-}
-
 /** The bare plate of the window in the current theme, drawn here on its own,
     with or without the theme's picture showing through it at 70 %. */
 juce::Image plateAlone (bool withBackdrop)
@@ -122,54 +102,50 @@ int checkPanelSheets (const juce::File& folder)
 
     bool ok = true;
     juce::Image images[numThemes][2];
-    for (int l = 0; l < 2; ++l)
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            const auto file = sheetFile (folder, theme, languages[l]);
-            auto& image = images[theme][l];
-            image = sheet::load (file, windowWidth * pages, windowHeight * views);
-            if (! image.isValid())
-                return 1;
-
-            changeTheme (theme);
-            const bool backdrop = theme == 1 || theme == 3;
-            const auto bare = plateAlone (false), behind = plateAlone (true);
-            const auto strip = inWindow (0, 0, plateStrip);
-            for (int v = 0; v < views; ++v)
-                for (int p = 0; p < pages; ++p)
-                {
-                    const auto name = file.getFileName() + ": " + pageNames[p] + " " + viewNames[v];
-                    if (distinctColours (image, inWindow (p, v, window)) < 300)
-                    {
-                        std::cerr << name << " looks blank\n";
-                        ok = false;
-                    }
-                    // Where the theme's picture is darker than the metal by a few
-                    // levels only, the plate must still match the right one of the two.
-                    const auto here = inWindow (p, v, plateStrip);
-                    const double toBare = meanGap (image, here, bare, strip), toBehind = meanGap (image, here, behind, strip);
-                    const double right = backdrop ? toBehind : toBare, wrong = backdrop ? toBare : toBehind;
-                    if (right > 1.0 || (theme != 0 && theme != 2 && wrong < right + 1.5))
-                    {
-                        std::cerr << name << ": the plate is " << toBare << " from bare metal and " << toBehind
-                                  << " from metal over the theme's picture\n";
-                        ok = false;
-                    }
-                }
+    const bool loaded = sheet::loadEach (folder, "gallery-pages", windowWidth * pages, windowHeight * views, images,
+                                         [&] (const juce::File& file, const juce::Image& image, int theme)
+    {
+        changeTheme (theme);
+        const bool backdrop = theme == 1 || theme == 3;
+        const auto bare = plateAlone (false), behind = plateAlone (true);
+        const auto strip = inWindow (0, 0, plateStrip);
+        for (int v = 0; v < views; ++v)
             for (int p = 0; p < pages; ++p)
-                if (meanGap (image, inWindow (p, 0, cardsArea), image, inWindow (p, 1, cardsArea)) < 3.0)
+            {
+                const auto name = file.getFileName() + ": " + pageNames[p] + " " + viewNames[v];
+                if (distinctColours (image, inWindow (p, v, window)) < 300)
                 {
-                    std::cerr << file.getFileName() << ": " << pageNames[p] << " looks the same in both views\n";
+                    std::cerr << name << " looks blank\n";
                     ok = false;
                 }
-            for (int v = 0; v < views; ++v)
-                for (int p = 1; p < pages; ++p)
-                    if (meanGap (image, inWindow (0, v, header), image, inWindow (p, v, header)) < 3.0)
-                    {
-                        std::cerr << file.getFileName() << ": " << pageNames[p] << " has the Reverb header\n";
-                        ok = false;
-                    }
-        }
+                // Where the theme's picture is darker than the metal by a few
+                // levels only, the plate must still match the right one of the two.
+                const auto here = inWindow (p, v, plateStrip);
+                const double toBare = meanGap (image, here, bare, strip), toBehind = meanGap (image, here, behind, strip);
+                const double right = backdrop ? toBehind : toBare, wrong = backdrop ? toBare : toBehind;
+                if (right > 1.0 || (theme != 0 && theme != 2 && wrong < right + 1.5))
+                {
+                    std::cerr << name << ": the plate is " << toBare << " from bare metal and " << toBehind
+                              << " from metal over the theme's picture\n";
+                    ok = false;
+                }
+            }
+        for (int p = 0; p < pages; ++p)
+            if (meanGap (image, inWindow (p, 0, cardsArea), image, inWindow (p, 1, cardsArea)) < 3.0)
+            {
+                std::cerr << file.getFileName() << ": " << pageNames[p] << " looks the same in both views\n";
+                ok = false;
+            }
+        for (int v = 0; v < views; ++v)
+            for (int p = 1; p < pages; ++p)
+                if (meanGap (image, inWindow (0, v, header), image, inWindow (p, v, header)) < 3.0)
+                {
+                    std::cerr << file.getFileName() << ": " << pageNames[p] << " has the Reverb header\n";
+                    ok = false;
+                }
+    });
+    if (! loaded)
+        return 1;
 
     ok = sheet::themesAndLanguagesDiffer (images, "pages", 0.0005) && ok;
     for (int theme = 0; theme < numThemes; ++theme)
@@ -180,7 +156,6 @@ int checkPanelSheets (const juce::File& folder)
                 ok = false;
             }
 
-    std::cout << (ok ? "pages ok" : "pages FAILED") << "\n";
-    return ok ? 0 : 1;
+    return sheet::verdict (ok, "pages");
 }
 } // namespace gallery

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <set>
 
-// What the gallery's sheets share: writing a picture, and the measures and
-// checks that tell a real picture from a blank one and one theme or language
-// from another.
+// What the gallery's sheets share: painting and writing the pictures, loading
+// them back, and the measures and checks that tell a real picture from a blank
+// one and one theme or language from another.
 namespace gallery::sheet
 {
 inline const char* const languages[] = { "en", "fr" };
@@ -39,7 +39,8 @@ inline juce::File windowSheetFile (const juce::File& folder, const char* prefix,
 }
 
 /** Paints and writes one picture per theme and language, each painted with
-    TARVEN_LANG set and the theme changed to; 1 when a picture cannot be written. */
+    TARVEN_LANG set and the theme changed to; 1 when a picture cannot be written.
+    TARVEN_LANG is cleared again once all are written. */
 inline int renderWindowSheets (const juce::File& folder, const char* prefix, const std::function<juce::Image()>& paint)
 {
     const pelto::ui::Fonts::Ref fontsUser;
@@ -53,7 +54,18 @@ inline int renderWindowSheets (const juce::File& folder, const char* prefix, con
                 return 1;
         }
     }
+    ::unsetenv ("TARVEN_LANG");
     return 0;
+}
+
+/** The window painted in each state, side by side in one picture. */
+inline juce::Image statesSideBySide (int states, int windowWidth, int windowHeight, const std::function<juce::Image (int)>& paintWindow)
+{
+    juce::Image sheet (juce::Image::ARGB, windowWidth * states, windowHeight, true);
+    juce::Graphics g (sheet);
+    for (int s = 0; s < states; ++s)
+        g.drawImageAt (paintWindow (s), s * windowWidth, 0);
+    return sheet;
 }
 
 /** The picture in the file, or an invalid image (and a message) when it is
@@ -65,6 +77,26 @@ inline juce::Image load (const juce::File& file, int width, int height)
         return image;
     std::cerr << file.getFullPathName() << ": missing or not " << width << " x " << height << "\n";
     return {};
+}
+
+/** Loads every theme's and language's picture into images[theme][language]
+    in turn and hands each to `check` as soon as it is loaded; false when one
+    is missing or not width x height. */
+inline bool loadEach (const juce::File& folder, const char* prefix, int width, int height,
+                      juce::Image (&images)[pelto::ui::numThemes][2],
+                      const std::function<void (const juce::File&, const juce::Image&, int theme)>& check)
+{
+    for (int l = 0; l < 2; ++l)
+        for (int theme = 0; theme < pelto::ui::numThemes; ++theme)
+        {
+            const auto file = windowSheetFile (folder, prefix, theme, languages[l]);
+            auto& image = images[theme][l];
+            image = load (file, width, height);
+            if (! image.isValid())
+                return false;
+            check (file, image, theme);
+        }
+    return true;
 }
 
 /** Colours among every other pixel of every other row of the area. */
@@ -90,6 +122,30 @@ inline double differingShare (const juce::Image& a, juce::Rectangle<int> ra, con
 inline double differingShare (const juce::Image& a, const juce::Image& b)
 {
     return differingShare (a, a.getBounds(), b, b.getBounds());
+}
+
+/** The largest gap between two colours in any one channel. */
+inline int channelGap (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+/** The mean channel gap between two areas of the same size. */
+inline double meanGap (const juce::Image& a, juce::Rectangle<int> ra, const juce::Image& b, juce::Rectangle<int> rb)
+{
+    double sum = 0.0;
+    for (int y = 0; y < ra.getHeight(); ++y)
+        for (int x = 0; x < ra.getWidth(); ++x)
+            sum += channelGap (a.getPixelAt (ra.getX() + x, ra.getY() + y), b.getPixelAt (rb.getX() + x, rb.getY() + y));
+    return sum / juce::jmax (1.0, (double) ra.getWidth() * ra.getHeight());
+}
+
+/** Prints "<what> ok" or "<what> FAILED"; the exit code of a check. */
+inline int verdict (bool ok, const char* what)
+{
+    std::cout << what << (ok ? " ok" : " FAILED") << "\n";
+    return ok ? 0 : 1;
 }
 
 /** Fails (false, with messages) when two themes of one language differ in

@@ -1,6 +1,6 @@
 #include "TimelineSheet.h"
 
-#include "SheetKit.h"
+#include "SheetImages.h"
 
 #include "core/Processor.h"
 #include "core/Settings.h"
@@ -93,70 +93,60 @@ juce::Image paintWindow (int state)
     return image;
 }
 
-juce::Image paintSheet()
+/** An area of one state's window, in sheet pixels. */
+juce::Rectangle<int> inState (int state, juce::Rectangle<int> area)
 {
-    juce::Image sheet (juce::Image::ARGB, windowWidth * states, windowHeight, true);
-    juce::Graphics g (sheet);
-    for (int s = 0; s < states; ++s)
-        g.drawImageAt (paintWindow (s), s * windowWidth, 0);
-    return sheet;
+    return area.translated (state * windowWidth, 0);
 }
-
 } // namespace
 
 int renderTimelineSheets (const juce::File& folder)
 {
-    return kit::writeSheets (folder, "gallery-timeline", paintSheet);
+    return sheet::renderWindowSheets (folder, "gallery-timeline", [] { return sheet::statesSideBySide (states, windowWidth, windowHeight, paintWindow); });
 }
 
 int checkTimelineSheets (const juce::File& folder)
 {
     bool ok = true;
     juce::Image images[numThemes][2];
-    for (int l = 0; l < 2; ++l)
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            const auto file = kit::sheetFile (folder, "gallery-timeline", theme, kit::languages[l]);
-            auto& image = images[theme][l];
-            image = juce::ImageFileFormat::loadFrom (file);
-            if (image.getWidth() != windowWidth * states || image.getHeight() != windowHeight)
+    const bool loaded = sheet::loadEach (folder, "gallery-timeline", windowWidth * states, windowHeight, images,
+                                         [&] (const juce::File& file, const juce::Image& image, int /*theme*/)
+    {
+        for (int s = 1; s < states; ++s)
+            if (sheet::distinctColours (image, inState (s, laneArea)) < 200)
             {
-                std::cerr << file.getFullPathName() << ": missing or not " << windowWidth * states << " x " << windowHeight << "\n";
-                return 1;
+                std::cerr << file.getFileName() << ": the lanes look blank (" << stateNames[s] << ")\n";
+                ok = false;
             }
-            for (int s = 1; s < states; ++s)
-                if (kit::distinctColours (image, laneArea.translated (s * windowWidth, 0)) < 200)
+        for (int a = 0; a < states; ++a)
+            for (int b = a + 1; b < states; ++b)
+                if (sheet::meanGap (image, inState (a, laneArea), image, inState (b, laneArea)) < 2.0)
                 {
-                    std::cerr << file.getFileName() << ": the lanes look blank (" << stateNames[s] << ")\n";
+                    std::cerr << file.getFileName() << ": the lanes look the same " << stateNames[a]
+                              << " and " << stateNames[b] << "\n";
                     ok = false;
                 }
-            for (int a = 0; a < states; ++a)
-                for (int b = a + 1; b < states; ++b)
-                    if (kit::meanGap (image, image, laneArea, a * windowWidth, b * windowWidth) < 2.0)
-                    {
-                        std::cerr << file.getFileName() << ": the lanes look the same " << stateNames[a] << " and "
-                                  << stateNames[b] << "\n";
-                        ok = false;
-                    }
-        }
+    });
+    if (! loaded)
+        return 1;
 
     for (int s = 0; s < states; ++s)
     {
+        const auto lanes = inState (s, laneArea), title = inState (s, titleRow);
         for (int a = 0; a < numThemes; ++a)
             for (int b = a + 1; b < numThemes; ++b)
-                if (kit::meanGap (images[a][0], images[b][0], laneArea, s * windowWidth, s * windowWidth) < 1.0)
+                if (sheet::meanGap (images[a][0], lanes, images[b][0], lanes) < 1.0)
                 {
                     std::cerr << "timeline: themes " << a << " and " << b << " look alike (" << stateNames[s] << ")\n";
                     ok = false;
                 }
         for (int theme = 0; theme < numThemes; ++theme)
-            if (kit::meanGap (images[theme][0], images[theme][1], titleRow, s * windowWidth, s * windowWidth) < 0.3)
+            if (sheet::meanGap (images[theme][0], title, images[theme][1], title) < 0.3)
             {
                 std::cerr << "timeline: theme " << theme << " looks the same in English and French (" << stateNames[s] << ")\n";
                 ok = false;
             }
     }
-    std::cout << (ok ? "timeline sheets ok" : "timeline sheets FAILED") << "\n";
-    return ok ? 0 : 1;
+    return sheet::verdict (ok, "timeline sheets");
 }
 } // namespace gallery

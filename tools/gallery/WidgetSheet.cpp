@@ -34,11 +34,6 @@ using sheet::differingShare;
 using sheet::distinctColours;
 using sheet::languages;
 
-juce::File sheetFile (const juce::File& folder, int theme, const char* language)
-{
-    return folder.getChildFile ("gallery-widgets-" + juce::String (theme) + "-" + language + ".png");
-}
-
 /** The components the gallery paints as if the mouse were over them. */
 std::set<const juce::Component*>& hoveredComponents()
 {
@@ -370,7 +365,7 @@ int renderWidgetSheets (const juce::File& folder)
                 return sheet.render();
             }();
 
-            if (! sheet::writePng (sheetFile (folder, theme, language), image))
+            if (! sheet::writePng (sheet::windowSheetFile (folder, "gallery-widgets", theme, language), image))
                 return 1;
         }
     }
@@ -386,38 +381,34 @@ int checkWidgetSheets (const juce::File& folder)
 
     bool ok = true;
     juce::Image images[numThemes][2];
-    for (int l = 0; l < 2; ++l)
-        for (int theme = 0; theme < numThemes; ++theme)
-        {
-            const auto file = sheetFile (folder, theme, languages[l]);
-            auto& image = images[theme][l];
-            image = sheet::load (file, sheetWidth, sheetHeight);
-            if (! image.isValid())
-                return 1;
+    const bool loaded = sheet::loadEach (folder, "gallery-widgets", sheetWidth, sheetHeight, images,
+                                         [&] (const juce::File& file, const juce::Image& image, int /*theme*/)
+    {
 
-            const int colours = distinctColours (image, image.getBounds());
-            if (colours < 500)
+        const int colours = distinctColours (image, image.getBounds());
+        if (colours < 500)
+        {
+            std::cerr << file.getFullPathName() << ": looks blank (" << colours << " colours)\n";
+            ok = false;
+        }
+
+        // Each widget shows something, and its hovered or pressed face differs from its rest.
+        for (const auto& p : layout)
+        {
+            const double share = differingShare (image, p.rest, image, p.active);
+            if (distinctColours (image, p.rest) < 4 || share < 0.002)
             {
-                std::cerr << file.getFullPathName() << ": looks blank (" << colours << " colours)\n";
+                std::cerr << file.getFullPathName() << ": " << p.name << " looks the same at rest and active ("
+                          << share * 100.0 << " % of pixels differ)\n";
                 ok = false;
             }
-
-            // Each widget shows something, and its hovered or pressed face differs from its rest.
-            for (const auto& p : layout)
-            {
-                const double share = differingShare (image, p.rest, image, p.active);
-                if (distinctColours (image, p.rest) < 4 || share < 0.002)
-                {
-                    std::cerr << file.getFullPathName() << ": " << p.name << " looks the same at rest and active ("
-                              << share * 100.0 << " % of pixels differ)\n";
-                    ok = false;
-                }
-            }
         }
+    });
+    if (! loaded)
+        return 1;
 
     ok = sheet::themesAndLanguagesDiffer (images, "widgets", 0.002) && ok;
 
-    std::cout << (ok ? "widgets ok" : "widgets FAILED") << "\n";
-    return ok ? 0 : 1;
+    return sheet::verdict (ok, "widgets");
 }
 } // namespace gallery

@@ -11,17 +11,11 @@ set -euo pipefail
 app_bin="$1"; work="$2"
 rm -rf "$work"; mkdir -p "$work/home"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
 source "$(dirname "$0")/../../tests/support/private_xvfb.sh"
-start_private_xvfb "$work/xvfb.log"
+start_window_test "$work"
 
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TARVEN_LANG=en TARVEN_THEME=0 \
-    "$app_bin" "$work" >"$work/app.log" 2>&1 &
+TARVEN_LANG=en TARVEN_THEME=0 start_at_home "$work/home" "$work/app.log" "$app_bin" "$work"
 app=$!
-pids+=($app)
 
 # Polls a state up to 30 s (a loaded machine is slow, never wrong): waitUntil <what> <command...>
 waitUntil() {
