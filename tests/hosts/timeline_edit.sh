@@ -30,6 +30,7 @@ done
 [ -s "$work/show/window-ready.txt" ] || { echo "no window"; cat "$work/host.log"; exit 1; }
 read -r _ ex ey ew eh < <(tr -d '\r' <"$work/show/window-ready.txt")
 echo "editor at $ex,$ey, $ew x $eh"
+sleep 3 # the intro splash (2.3 s) plays first and takes the clicks meanwhile
 
 # Design units of the panel (1000 x 780) to the screen at 100 % (0.8).
 sx() { echo $((ex + $1 * 8 / 10)); }
