@@ -15,6 +15,7 @@ trap cleanup EXIT
 
 here="$(dirname "$0")"
 source "$here/../support/private_xvfb.sh"
+source "$here/../support/window_check.sh"
 start_private_xvfb "$work/xvfb.log"
 
 export TARVEN_THEME=0 TARVEN_LANG=en TARVEN_AUTO_DRAWER=1 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
@@ -22,12 +23,7 @@ export TARVEN_THEME=0 TARVEN_LANG=en TARVEN_AUTO_DRAWER=1 HOME="$work/home" XDG_
 app=$!
 pids+=($app)
 
-for _ in $(seq 200); do
-    [ -s "$work/show/window-ready.txt" ] && break
-    kill -0 "$app" 2>/dev/null || { echo "the host quit"; cat "$work/host.log"; exit 1; }
-    sleep 0.05
-done
-[ -s "$work/show/window-ready.txt" ] || { echo "no window"; cat "$work/host.log"; exit 1; }
+wait_for_ready "$work/show/window-ready.txt" "$app" "$work/host.log" "the host"
 read -r _ ex ey ew eh < <(tr -d '\r' <"$work/show/window-ready.txt")
 echo "editor at $ex,$ey, $ew x $eh"
 sleep 3 # the intro splash (2.3 s) plays first and takes the clicks meanwhile
