@@ -3,6 +3,7 @@
 #include "autodraw/Drawer.h"
 #include "autodraw/Handle.h"
 #include "autodraw/LaneEditor.h"
+#include "core/NumberText.h"
 #include "core/Processor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,7 +38,7 @@ struct Side
 
         handle.setBounds (panelWidth - 21, 140, 18, 548);
 
-        handle.drawerOpen = (bool) processor.params->state.getProperty ("auto_drawer", false);
+        handle.drawerOpen = pelto::NumberText::toFlag (processor.params->state.getProperty ("auto_drawer"), false);
         if (! handle.drawerOpen)
             handle.drawerOpen = juce::SystemStats::getEnvironmentVariable ("TARVEN_AUTO_DRAWER", {}).isNotEmpty();
 

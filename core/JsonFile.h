@@ -34,10 +34,6 @@ public:
         through a temporary file; false when the file could not be replaced. */
     static bool writeObject (const juce::File& file, const juce::var& object);
 
-    /** A number for a value of such an object, through juce::var's own
-        conversion; anything that gives no number (NaN included) counts as 0. */
-    static double toNumber (const juce::var& value);
-
 private:
     static bool numbersAndNestingAreSafe (const juce::String& text);
 };

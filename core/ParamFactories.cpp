@@ -1,5 +1,7 @@
 #include "core/ParamFactories.h"
 
+#include "core/NumberText.h"
+
 namespace pelto
 {
 namespace
@@ -22,7 +24,7 @@ std::unique_ptr<juce::AudioParameterFloat> pct (const juce::String& id, const ju
                           })
                           .withValueFromStringFunction ([] (const juce::String& text) {
                               // "31 %", "31%" and "31" all mean 31 percent.
-                              return text.upToFirstOccurrenceOf ("%", false, false).trim().getFloatValue() / 100.0f;
+                              return (float) NumberText::toNumber (text.upToFirstOccurrenceOf ("%", false, false).trim(), 0.0) / 100.0f;
                           });
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
@@ -45,9 +47,14 @@ std::unique_ptr<juce::AudioParameterFloat> range (const juce::String& id, const 
     if (skewCentre > minimum && skewCentre < maximum)
         r.setSkewForCentre (skewCentre);
 
-    auto attributes = plainAttributes().withStringFromValueFunction ([unit, decimals] (float v, int) {
-        return rangeText (v, unit, decimals);
-    });
+    // A host's typed text is read as JUCE would ("12 ms" is 12), but through the guarded reader.
+    auto attributes = plainAttributes()
+                          .withStringFromValueFunction ([unit, decimals] (float v, int) {
+                              return rangeText (v, unit, decimals);
+                          })
+                          .withValueFromStringFunction ([] (const juce::String& text) {
+                              return (float) NumberText::toNumber (text, 0.0);
+                          });
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, r, defaultValue, attributes);
 }

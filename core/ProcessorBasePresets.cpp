@@ -5,6 +5,7 @@
 
 #include "core/AppData.h"
 #include "core/JsonFile.h"
+#include "core/NumberText.h"
 #include "core/PresetFile.h"
 
 #include <cmath>
@@ -140,7 +141,7 @@ void ProcessorBase::loadUserPreset (const juce::String& name, const juce::String
     {
         const juce::Identifier key (param->getParameterID());
         if (values->hasProperty (key))
-            setWithGesture (*param, normalisedFromUnit (*param, JsonFile::toNumber (values->getProperty (key))));
+            setWithGesture (*param, normalisedFromUnit (*param, NumberText::toNumber (values->getProperty (key), 0.0)));
     }
 
     afterUserPresetLoaded();

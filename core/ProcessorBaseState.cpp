@@ -1,6 +1,7 @@
 // The host state of the framework base: the parameter tree in JUCE's binary
 // XML form ("VC2!", the text's byte count, the UTF-8 text, a zero byte).
 
+#include "core/NumberText.h"
 #include "core/PlainXml.h"
 #include "core/ProcessorBase.h"
 
@@ -56,7 +57,7 @@ bool namesEachPropertyOnce (const juce::ValueTree& tree)
     return true;
 }
 
-/** A saved value that is not a number counts as not saved: the parameter
+/** A saved value that is not a number (or not one JUCE's reader can take) counts as not saved: the parameter
     takes its default, as for a missing "PARAM". The tree would otherwise hand
     the NaN to the parameter and on to the sound. */
 void dropUnreadableValues (juce::ValueTree& tree)
@@ -66,7 +67,7 @@ void dropUnreadableValues (juce::ValueTree& tree)
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
         const auto child = tree.getChild (i);
-        if (child.hasType (param) && child.hasProperty (value) && std::isnan ((float) child.getProperty (value)))
+        if (child.hasType (param) && child.hasProperty (value) && std::isnan (NumberText::toNumber (child.getProperty (value), std::nan (""))))
             tree.removeChild (i, nullptr);
     }
 }
@@ -119,8 +120,9 @@ bool ProcessorBase::restoreTree (const void* data, int sizeInBytes)
 
     params->replaceState (tree);
 
-    // Any number may arrive here; one that names no factory preset is none.
-    const int index = params->state.getProperty ("preset", 0);
+    // Any text may arrive here; one that names no factory preset is none.
+    const auto saved = params->state.getProperty ("preset");
+    const int index = saved.isVoid() ? 0 : NumberText::toInt (saved, -1);
     presetIndex = juce::isPositiveAndBelow (index, (int) presets().size()) ? index : -1;
     return true;
 }

@@ -3,6 +3,7 @@
 // holds anything; points as base-64 text of raw 16-byte records).
 
 #include "core/Base64Block.h"
+#include "core/NumberText.h"
 #include "core/Processor.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ void BrimletProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Every lane is read before the lock is taken; under it the lanes only swap.
     std::vector<SavedLane> restored (rec.lanes.size());
-    const int pointsVersion = saved.getProperty (kPointsVersion, 1);
+    const int pointsVersion = pelto::NumberText::toInt (saved.getProperty (kPointsVersion), 1);
 
     for (const auto& child : saved)
     {
@@ -130,10 +131,10 @@ void BrimletProcessor::setStateInformation (const void* data, int sizeInBytes)
                 continue;
 
             auto& lane = restored[i];
-            lane.flMute = child.getProperty (kClipMute, false);
+            lane.flMute = pelto::NumberText::toFlag (child.getProperty (kClipMute), false);
             lane.pts = pointsFrom (child.getProperty (kPoints), pointsVersion);
             lane.flPts = pointsFrom (child.getProperty (kClipPoints), pointsVersion);
-            lane.fl = ! lane.flPts.empty() && (bool) child.getProperty (kFollowsClip, true);
+            lane.fl = ! lane.flPts.empty() && pelto::NumberText::toFlag (child.getProperty (kFollowsClip), true);
         }
     }
 
@@ -152,7 +153,7 @@ void BrimletProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     if (saved.isValid())
-        rec.read = (bool) saved.getProperty (kRead, true);
+        rec.read = pelto::NumberText::toFlag (saved.getProperty (kRead), true);
     rec.hasData = anyPoints;
     ++rec.version;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppData.h"
 #include "core/JsonFile.h"
+#include "core/NumberText.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -43,10 +44,10 @@ int64_t Settings::fileTimeMs()
 int Settings::theme()
 {
     if (const char* env = nonEmptyEnv ("TARVEN_THEME"))
-        return juce::jlimit (0, 4, std::atoi (env));
+        return juce::jlimit (0, 4, NumberText::toInt (juce::String (env), 0));
 
     // A number is truncated, a numeric string parsed; anything else is 0.
-    const double theme = JsonFile::toNumber (readFile().getProperty ("theme", 0));
+    const double theme = NumberText::toNumber (readFile().getProperty ("theme", {}), 0.0);
     return (int) juce::jlimit (0.0, 4.0, theme);
 }
 

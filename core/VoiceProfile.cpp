@@ -2,6 +2,7 @@
 
 #include "core/AppData.h"
 #include "core/JsonFile.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 
@@ -61,7 +62,7 @@ float VoiceProfile::readPitch()
         f = legacyFile();
 
     const auto pitch = JsonFile::readObject (f).getProperty ("voix_hz", {});
-    const double v = pitch.isVoid() ? (double) kDefaultHz : JsonFile::toNumber (pitch);
+    const double v = pitch.isVoid() ? (double) kDefaultHz : NumberText::toNumber (pitch, 0.0);
 
     return (v > 50.0 && v < 1000.0) ? (float) v : kDefaultHz;
 }

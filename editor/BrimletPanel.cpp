@@ -1,5 +1,6 @@
 #include "editor/BrimletPanel.h"
 
+#include "core/NumberText.h"
 #include "editor/Modules.h"
 #include "editor/PlainClick.h"
 #include "ui/Icons.h"
@@ -225,7 +226,7 @@ BrimletPanel::BrimletPanel (pelto::ProcessorBase& owner)
     resized();
 
     auto& tree = *processor.params;
-    page = clampPage ((int) tree.state.getProperty ("page", 0));
+    page = clampPage (pelto::NumberText::toInt (tree.state.getProperty ("page"), 0));
     if (const auto snapPage = envText ("TARVEN_SNAP_PAGE"); snapPage.isNotEmpty())
         page = clampPage (std::atoi (snapPage.toRawUTF8()));
     chainView.selected = page;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NumberText.h"
 #include "core/ProcessorBase.h"
 #include "core/Settings.h"
 #include "editor/HostParamMenu.h"
@@ -264,7 +265,7 @@ private:
         if (p.params != nullptr)
         {
             auto& state = p.params->state;
-            if ((bool) state.getProperty ("splash_done", false))
+            if (pelto::NumberText::toFlag (state.getProperty ("splash_done"), false))
                 p.splashDone = true;
             state.setProperty ("splash_done", true, nullptr);
         }
@@ -277,9 +278,7 @@ private:
         double z = 1.0;
         if (processor.params != nullptr)
         {
-            const auto v = processor.params->state.getProperty ("uiZoom");
-            if (! v.isVoid())
-                z = (double) v;
+            z = pelto::NumberText::toNumber (processor.params->state.getProperty ("uiZoom"), 1.0);
         }
         if (! std::isfinite (z))
             z = 1.0;

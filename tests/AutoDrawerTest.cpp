@@ -96,7 +96,9 @@ TEST_F (DrawerTest, TabFlipsTheDrawerOnlyOnALeftClickPressedAndReleasedInsideIt)
         EXPECT_EQ (windowSize(), open ? juce::Point<int> (1032, 624) : juce::Point<int> (800, 624));
         EXPECT_EQ (e.wantedSize, windowSize());
         if (c.flips)
+        {
             EXPECT_EQ ((bool) drawerProperty(), open);
+        }
     }
 
     // The panel keeps its scale; the drawer sits right of it at the same scale.

@@ -404,9 +404,9 @@ TEST_F (LaneEditorState, TheListOpensTheEditorOverThePanelOnItsLane)
     }
     std::unique_ptr<BrimletEditor> window (static_cast<BrimletEditor*> (rig.proc.createEditor()));
     auto& side = window->side;
-    auto& ed = side.laneEditor;
-    EXPECT_FALSE (ed.isVisible());
-    ASSERT_EQ (ed.getParentComponent(), &window->panel);
+    auto& listEditor = side.laneEditor;
+    EXPECT_FALSE (listEditor.isVisible());
+    ASSERT_EQ (listEditor.getParentComponent(), &window->panel);
 
     const struct
     {
@@ -420,18 +420,18 @@ TEST_F (LaneEditorState, TheListOpensTheEditorOverThePanelOnItsLane)
     };
     for (const auto& c : cases)
     {
-        ed.laneScroll = 50.0f;
-        ed.selected = { 1, 1 };
+        listEditor.laneScroll = 50.0f;
+        listEditor.selected = { 1, 1 };
         side.openEditor (c.lane, c.from, c.to);
-        EXPECT_TRUE (ed.isVisible());
-        EXPECT_TRUE (ed.isTimerRunning());
-        EXPECT_EQ (ed.getBounds(), window->panel.getLocalBounds());
-        EXPECT_EQ (ed.lanes.size(), 7u);
-        EXPECT_EQ (ed.selLane, c.lane);
-        EXPECT_EQ (std::count (ed.selected.begin(), ed.selected.end(), (uint8_t) 1), 0);
-        EXPECT_DOUBLE_EQ (ed.viewStart, c.start);
-        EXPECT_DOUBLE_EQ (ed.viewEnd, c.end);
-        EXPECT_FLOAT_EQ (ed.laneScroll, c.scroll);
-        ed.close();
+        EXPECT_TRUE (listEditor.isVisible());
+        EXPECT_TRUE (listEditor.isTimerRunning());
+        EXPECT_EQ (listEditor.getBounds(), window->panel.getLocalBounds());
+        EXPECT_EQ (listEditor.lanes.size(), 7u);
+        EXPECT_EQ (listEditor.selLane, c.lane);
+        EXPECT_EQ (std::count (listEditor.selected.begin(), listEditor.selected.end(), (uint8_t) 1), 0);
+        EXPECT_DOUBLE_EQ (listEditor.viewStart, c.start);
+        EXPECT_DOUBLE_EQ (listEditor.viewEnd, c.end);
+        EXPECT_FLOAT_EQ (listEditor.laneScroll, c.scroll);
+        listEditor.close();
     }
 }

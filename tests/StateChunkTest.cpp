@@ -337,7 +337,7 @@ TEST_F (StateChunk, TheRestoredPresetIndexNamesAFactoryPresetOrNone)
     for (int i = 0; i < count; ++i)
         EXPECT_EQ (restorePreset ("preset=\"" + juce::String (i) + "\""), i);
 
-    for (const auto* outside : { "-1", "-7", "2147483647", "-2147483648", "99999999999" })
+    for (const auto* outside : { "-1", "-7", "2147483647", "-2147483648", "99999999999", "4294967296", "1e99999999999" })
         EXPECT_EQ (restorePreset (juce::String ("preset=\"") + outside + "\""), -1) << outside;
     EXPECT_EQ (restorePreset ("preset=\"" + juce::String (count) + "\""), -1);
 
@@ -358,6 +358,7 @@ TEST_F (StateChunk, ParametersComeInTheirOwnUnitsAndOneThatIsNoNumberTakesItsDef
                                   "<PARAM id=\"sortie\" value=\"99\"/>"
                                   "<PARAM id=\"rev_mix\" value=\"nan\"/>"
                                   "<PARAM id=\"dly_mix\" value=\"-inf\"/>"
+                                  "<PARAM id=\"dly_fb\" value=\"0.5e8999999760\"/>"
                                   "<PARAM id=\"nothing\" value=\"1\"/>"
                                   "</TarvenBrimlet>");
     proc.setStateInformation (chunk.getData(), (int) chunk.getSize());
@@ -371,6 +372,7 @@ TEST_F (StateChunk, ParametersComeInTheirOwnUnitsAndOneThatIsNoNumberTakesItsDef
     EXPECT_EQ (real ("sortie"), 12.0f);   // held to its range
     EXPECT_NEAR (rig.value ("rev_mix"), rig.param ("rev_mix").getDefaultValue(), 1e-6f);
     EXPECT_EQ (real ("dly_mix"), 0.0f);
+    EXPECT_NEAR (rig.value ("dly_fb"), rig.param ("dly_fb").getDefaultValue(), 1e-6f);  // an exponent no reader holds
     EXPECT_NEAR (rig.value ("space_time"), rig.param ("space_time").getDefaultValue(), 1e-6f);  // no "PARAM"
     for (auto* param : proc.getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (64);
