@@ -57,19 +57,18 @@ bool namesEachPropertyOnce (const juce::ValueTree& tree)
     return true;
 }
 
-/** A saved value that is not a number (or not one JUCE's reader can take) counts as not saved: the parameter
-    takes its default, as for a missing "PARAM". The tree would otherwise hand
-    the NaN to the parameter and on to the sound. */
+/** A saved value that is not a number (or not one JUCE's reader can take)
+    counts as not saved: the parameter takes its default, as for a missing
+    "PARAM". The tree would otherwise hand the NaN to the parameter and on to
+    the sound. JUCE binds a parameter to any child of the root that carries its
+    id, whatever the child's type, so every child's value is looked at. */
 void dropUnreadableValues (juce::ValueTree& tree)
 {
-    static const juce::Identifier param ("PARAM"), value ("value");
+    static const juce::Identifier value ("value");
 
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        const auto child = tree.getChild (i);
-        if (child.hasType (param) && child.hasProperty (value) && std::isnan (NumberText::toNumber (child.getProperty (value), std::nan (""))))
-            tree.removeChild (i, nullptr);
-    }
+    for (auto child : tree)
+        if (child.hasProperty (value) && std::isnan (NumberText::toNumber (child.getProperty (value), std::nan (""))))
+            child.removeProperty (value, nullptr);
 }
 } // namespace
 

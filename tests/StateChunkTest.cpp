@@ -352,6 +352,7 @@ TEST_F (StateChunk, ParametersComeInTheirOwnUnitsAndOneThatIsNoNumberTakesItsDef
     setReal (proc, "rev_mix", 0.42f);
     setReal (proc, "dly_mix", 0.1f);
     setReal (proc, "space_time", 7.0f);
+    setReal (proc, "space_pre", 80.0f);
     const auto chunk = binaryXml ("<TarvenBrimlet>"
                                   "<PARAM id=\"rev_time\" value=\"4.5\"/>"
                                   "<PARAM id=\"dly_time\" value=\"6\"/>"
@@ -359,6 +360,7 @@ TEST_F (StateChunk, ParametersComeInTheirOwnUnitsAndOneThatIsNoNumberTakesItsDef
                                   "<PARAM id=\"rev_mix\" value=\"nan\"/>"
                                   "<PARAM id=\"dly_mix\" value=\"-inf\"/>"
                                   "<PARAM id=\"dly_fb\" value=\"0.5e8999999760\"/>"
+                                  "<PARAI id=\"space_pre\" value=\"nan20\"/>"  // JUCE binds any child by its id
                                   "<PARAM id=\"nothing\" value=\"1\"/>"
                                   "</TarvenBrimlet>");
     proc.setStateInformation (chunk.getData(), (int) chunk.getSize());
@@ -373,6 +375,7 @@ TEST_F (StateChunk, ParametersComeInTheirOwnUnitsAndOneThatIsNoNumberTakesItsDef
     EXPECT_NEAR (rig.value ("rev_mix"), rig.param ("rev_mix").getDefaultValue(), 1e-6f);
     EXPECT_EQ (real ("dly_mix"), 0.0f);
     EXPECT_NEAR (rig.value ("dly_fb"), rig.param ("dly_fb").getDefaultValue(), 1e-6f);  // an exponent no reader holds
+    EXPECT_NEAR (rig.value ("space_pre"), rig.param ("space_pre").getDefaultValue(), 1e-6f);
     EXPECT_NEAR (rig.value ("space_time"), rig.param ("space_time").getDefaultValue(), 1e-6f);  // no "PARAM"
     for (auto* param : proc.getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (64);
