@@ -12,14 +12,12 @@ lv2dir="$1"; uri="$2"; work="$3"
 mkdir -p "$work/home"
 
 source "$(dirname "$0")/../support/private_xvfb.sh"
+source "$(dirname "$0")/../support/private_jackd.sh"
 start_window_test "$work"
 
 # A server of this run's own: another test may be running one.
-export JACK_DEFAULT_SERVER="brimlet_ui_$$"
-export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-jack_wait -w -t 10 >/dev/null
+start_private_jackd "$work/jackd.log" brimlet_ui
+pids+=("$jackd_pid")
 
 sox -q -n -r 48000 -c 2 "$work/tone.wav" synth 1.5 sine 440 vol 0.5
 

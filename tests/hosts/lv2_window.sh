@@ -12,17 +12,15 @@ rm -rf "$work"; mkdir -p "$work/home"
 here="$(dirname "$0")"
 source "$here/../support/private_xvfb.sh"
 source "$here/../support/window_check.sh"
+source "$here/../support/private_jackd.sh"
 cleanup() {
     pkill -P $$ sleep 2>/dev/null || true
     end_pids
 }
 start_window_test "$work" cleanup
 
-export JACK_DEFAULT_SERVER="brimlet_lv2_window_$$"
-export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-jack_wait -w -t 10 >/dev/null
+start_private_jackd "$work/jackd.log" brimlet_lv2_window
+pids+=("$jackd_pid")
 
 export TARVEN_THEME=0 TARVEN_LANG=en HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 # jalv reads commands from stdin and stops at its end: keep it open.
