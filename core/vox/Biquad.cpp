@@ -67,25 +67,6 @@ void Biquad::setHighShelf (double sampleRate, double frequency, double k, double
            (a + 1.0) - (a - 1.0) * c - twoRootAAlpha);
 }
 
-Biquad::Pair::Pair (const Biquad& l, const Biquad& r) noexcept
-    : b0 { l.b0, r.b0, 0.0f, 0.0f },
-      b1 { l.b1, r.b1, 0.0f, 0.0f },
-      b2 { l.b2, r.b2, 0.0f, 0.0f },
-      a1 { l.a1, r.a1, 0.0f, 0.0f },
-      a2 { l.a2, r.a2, 0.0f, 0.0f },
-      s1 { l.s1, r.s1, 0.0f, 0.0f },
-      s2 { l.s2, r.s2, 0.0f, 0.0f }
-{
-}
-
-void Biquad::Pair::save (Biquad& left, Biquad& right) const noexcept
-{
-    left.s1 = s1[0];
-    left.s2 = s2[0];
-    right.s1 = s1[1];
-    right.s2 = s2[1];
-}
-
 namespace
 {
 /** The chains of pairs over the blocks, the section count known to the

@@ -28,7 +28,16 @@ public:
     struct Pair
     {
         Pair() = default;
-        Pair (const Biquad& left, const Biquad& right) noexcept;
+        Pair (const Biquad& l, const Biquad& r) noexcept
+            : b0 { l.b0, r.b0, 0.0f, 0.0f },
+              b1 { l.b1, r.b1, 0.0f, 0.0f },
+              b2 { l.b2, r.b2, 0.0f, 0.0f },
+              a1 { l.a1, r.a1, 0.0f, 0.0f },
+              a2 { l.a2, r.a2, 0.0f, 0.0f },
+              s1 { l.s1, r.s1, 0.0f, 0.0f },
+              s2 { l.s2, r.s2, 0.0f, 0.0f }
+        {
+        }
 
         lanes::Float4 process (lanes::Float4 x) noexcept
         {
@@ -38,7 +47,13 @@ public:
             return y;
         }
 
-        void save (Biquad& left, Biquad& right) const noexcept;
+        void save (Biquad& left, Biquad& right) const noexcept
+        {
+            left.s1 = s1[0];
+            left.s2 = s2[0];
+            right.s1 = s1[1];
+            right.s2 = s2[1];
+        }
 
         lanes::Float4 b0, b1, b2, a1, a2, s1, s2;
     };
