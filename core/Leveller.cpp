@@ -61,9 +61,15 @@ void Leveller::prepare (double rate) noexcept
 
 PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
 {
-    // A level so low that no reduction is wanted, as for any input far below the knee.
+    // A level so low that no reduction is wanted, as for any input far below
+    // the knee. Once the reduction and its average have come down to 0 (the
+    // target too), a further step would change nothing.
     for (int j = 0; j < count; ++j)
+    {
+        if (reduction == 0.0f && avgReduction == 0.0f && maxReduction >= 0.0f)
+            return;
         nextReduction (-1000.0f);
+    }
 }
 
 PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept

@@ -59,9 +59,17 @@ public:
     };
 
     /** Runs a chain of `sections` sections over the left block and another
-        over the right block side by side, as two lanes of one vector: the
-        same as each chain on its own, section after section, sample by sample. */
+        over the right block side by side, in place: the same as each chain on
+        its own, section after section, sample by sample. Four sections of
+        both go as the eight lanes of one vector, as in `processChain`. */
     static void processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept;
+
+    /** Runs a chain of `sections` sections in series from one block into
+        another (or the same): the same as each section after the other,
+        sample by sample. Four sections at a time go as the four lanes of one
+        vector, each lane a sample behind the one before it, so one vector
+        step moves all four. */
+    static void processChain (Biquad* chain, int sections, const float* input, float* output, int count) noexcept;
 
     /** Clears the two states; the coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0f; }
@@ -76,6 +84,9 @@ public:
     void setHighShelf (double sampleRate, double frequency, double k, double a) noexcept;
 
 private:
+    template <typename Vector, typename Mask, int Channels>
+    struct Skewed;
+
     void store (double nb0, double nb1, double nb2, double na0, double na1, double na2) noexcept;
 
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;

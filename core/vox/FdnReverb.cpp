@@ -284,18 +284,13 @@ namespace
 
 [[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
 {
-    // The filter states in locals for the piece, so they stay in registers.
-    auto highPass = inputHighPass, steep = steepHighPass, low = lowPass, shelving = shelf;
-    if (soft)
-        for (int j = 0; j < count; ++j)
-            diffused[j] = shelving.process (low.process (highPass.process (input[j])));
-    else
-        for (int j = 0; j < count; ++j)
-            diffused[j] = low.process (steep.process (highPass.process (input[j])));
-    inputHighPass = highPass;
-    steepHighPass = steep;
-    lowPass = low;
-    shelf = shelving;
+    // The input filters: the high-pass, then a steeper one and the low-pass,
+    // or (soft) the low-pass and the shelf.
+    Biquad chain[3] = { inputHighPass, soft ? lowPass : steepHighPass, soft ? shelf : lowPass };
+    Biquad::processChain (chain, 3, input, diffused, count);
+    inputHighPass = chain[0];
+    (soft ? lowPass : steepHighPass) = chain[1];
+    (soft ? shelf : lowPass) = chain[2];
 
     // Sample j is read as the sample written preDelaySamples before it.
     preDelayLine.write (diffused, count);
@@ -433,8 +428,18 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
 {
     if (! prepared || count <= 0)
         return;
+    // The phases in registers for the whole stretch.
+    Float8 c, s, cs, ss;
+    load (c, modCos);
+    load (s, modSin);
+    load (cs, modCosStep);
+    load (ss, modSinStep);
+    int32_t counter = modCounter;
     for (int i = 0; i < count; ++i)
-        advanceModulators();
+        advance (c, s, cs, ss, counter);
+    store (modCos, c);
+    store (modSin, s);
+    modCounter = counter;
     planReads();
 }
 } // namespace pelto::vox
