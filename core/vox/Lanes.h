@@ -48,11 +48,13 @@ inline void store (Element* to, const Vector& v) noexcept
     std::memcpy (to, &v, sizeof v);
 }
 
-/** The first `count` (1..4) elements, the rest zero: the last few samples of
+/** The first `count` elements (none below 1, all four from 4), the rest zero: the last few samples of
     a block go through the same vector arithmetic as the others, so a result
     never depends on where a block ends. */
 inline Float4 loadFirst (const float* from, int count) noexcept
 {
+    if (count <= 0)
+        return Float4 {};
     if (count >= 4)
     {
         Float4 v;
