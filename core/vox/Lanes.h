@@ -148,14 +148,22 @@ inline float sumOf (const Float8& v) noexcept
     return sumOf (lowHalf (v) + highHalf (v));
 }
 
+/** The sums of the low four lanes and of the high four, each added up as
+    `sumOf` adds four, both in the same steps. */
+inline void sumsOfHalves (const Float8& v, float& low, float& high) noexcept
+{
+    Float8 w = v + __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    w += __builtin_shufflevector (w, w, 1, 0, 3, 2, 5, 4, 7, 6);
+    low = w[0];
+    high = w[4];
+}
+
 /** The sums of the lanes of two vectors, each added up as `sumOf` does,
     with both reductions sharing each step. */
 inline void sumsOf (const Float8& a, const Float8& b, float& sumA, float& sumB) noexcept
 {
-    Float8 v = __builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
-    v += __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
-    v += __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6);
-    sumA = v[0];
-    sumB = v[4];
+    // Lanes k and k + 4 first, a's in the low half and b's in the high.
+    sumsOfHalves (__builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15),
+                  sumA, sumB);
 }
 } // namespace pelto::vox::lanes
