@@ -61,9 +61,38 @@ void Leveller::prepare (double rate) noexcept
 
 PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
 {
-    // A level so low that no reduction is wanted, as for any input far below the knee.
+    // A level so low that no reduction is wanted, as for any input far below
+    // the knee: the steps of `nextReduction` with the knee at 0 and the
+    // target fixed, the state in registers. A reduction that would bring the
+    // level back into the knee (none within the range it keeps to) takes the
+    // full step instead.
+    float now = reduction, average = avgReduction;
+    const float wanted = 0.0f * amount;
+    const float target = wanted < maxReduction ? wanted : maxReduction;
+    const float halfKnee = 0.5f * kneeDb;
     for (int j = 0; j < count; ++j)
-        nextReduction (-1000.0f);
+    {
+        if (-1000.0f - now - thresholdDb > -halfKnee)
+        {
+            reduction = now;
+            avgReduction = average;
+            nextReduction (-1000.0f);
+            now = reduction;
+            average = avgReduction;
+            continue;
+        }
+
+        float coefficient = attack;
+        if (! (target > now))
+        {
+            const float share = average / 10.0f;
+            coefficient = releaseFast + (releaseSlow - releaseFast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+        }
+        now = target + (now - target) * coefficient;
+        average = now + (average - now) * avgCoef;
+    }
+    reduction = now;
+    avgReduction = average;
 }
 
 PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept

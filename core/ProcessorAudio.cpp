@@ -62,6 +62,17 @@ inline pelto::vox::lanes::Float4 meterLevels (pelto::vox::lanes::Float4 v) noexc
     return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float4 {} + kLoudest : Float4 {});
 }
 
+/** One channel of the output mix with both gains settled, as the ramping
+    mix computes it. The blocks never overlap, and saying so lets the loop
+    run as vectors. */
+[[gnu::always_inline]] inline void mixSettled (float* __restrict out, const float* __restrict effects,
+                                               const float* __restrict space, const float* __restrict dry,
+                                               float mx, float og, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = og * (mx * (effects[j] + space[j]) + dry[j]);
+}
+
 inline bool usableNumber (double v) noexcept
 {
     return std::isfinite (v);
@@ -478,7 +489,10 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<floa
     if (mixGain.ramping() || outGain.ramping())
         mix ([this] { const float mx = mixGain.next(); return std::pair { mx, outGain.next() }; });
     else
-        mix ([gains = std::pair { mixGain.target, outGain.target }] { return gains; });
+    {
+        mixSettled (outL, effectsL, spaceL, dryL, mixGain.target, outGain.target, count);
+        mixSettled (outR, effectsR, spaceR, dryR, mixGain.target, outGain.target, count);
+    }
 
     bypassGain.setTarget (bypassOnNow ? 1.0f : 0.0f);
     if (! bypassGain.ramping() && bypassGain.current < 1.0e-4f)

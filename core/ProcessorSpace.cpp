@@ -44,17 +44,15 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
         return -1;
     }
 
-    // The filters on copies, so their states stay in registers while the
-    // channels are written.
-    auto hp0 = spaceHp[0], hp1 = spaceHp[1], peak = spacePeak;
+    // The send band-limited: the two high-pass sections, then the peak.
+    pelto::vox::Biquad chain[3] = { spaceHp[0], spaceHp[1], spacePeak };
     const float* const send = work.getReadPointer (4) + offset;
     float* const filtered = scratch.getWritePointer (layerLeft);
-    for (int j = 0; j < count; ++j)
-        filtered[j] = peak.process (hp1.process (hp0.process (send[j])));
+    pelto::vox::Biquad::processChain (chain, 3, send, filtered, count);
+    spaceHp[0] = chain[0];
+    spaceHp[1] = chain[1];
+    spacePeak = chain[2];
     space.processBlock (filtered, left, right, count);
-    spaceHp[0] = hp0;
-    spaceHp[1] = hp1;
-    spacePeak = peak;
     const int lastLoudTail = std::max (pelto::vox::lastAbove (left, count), pelto::vox::lastAbove (right, count));
 
     float* const gains = scratch.getWritePointer (duckGains);

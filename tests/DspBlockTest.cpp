@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -126,6 +128,14 @@ std::vector<ModuleCase> modules()
               sat->wet = 0.5f;
               return Module { [sat] (float* x, int n) { sat->process (x, n); }, [sat] { sat->blend = 0.5f; } };
           } },
+        { "Biquad chain", [] {
+              auto chain = std::make_shared<std::array<Biquad, 5>>();
+              const double frequencies[5] = { 150.0, 150.0, 9000.0, 2000.0, 700.0 };
+              for (size_t k = 0; k < chain->size(); ++k)
+                  (*chain)[k].setHighPass (kRate, frequencies[k], 1.08 + 0.5 * (double) k);
+              return Module { [chain] (float* x, int n) { Biquad::processChain (chain->data(), 5, x, x, n); },
+                              [chain] { (*chain)[2].setLowPass (kRate, 9500.0, 1.4); } };
+          } },
         { "Biquad", [] {
               auto section = std::make_shared<Biquad>();
               section->setHighPass (kRate, 250.0, 1.08);
@@ -163,6 +173,33 @@ TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
             start += (size_t) n;
         }
         EXPECT_EQ (whole, split) << c.name;
+    }
+}
+
+TEST (DspModules, ABiquadChainIsItsSectionsInSeries)
+{
+    // One to six sections, so a chain fills part of the vector, all of it and
+    // more; against the paired run, which goes section after section with the
+    // same arithmetic.
+    using pelto::vox::Biquad;
+    for (int sections = 1; sections <= 6; ++sections)
+    {
+        std::array<Biquad, 6> chain, left, right;
+        for (int k = 0; k < sections; ++k)
+        {
+            chain[(size_t) k].setPeak (kRate, 200.0 * (k + 1), 1.4, 1.0 + 0.3 * k);
+            left[(size_t) k] = right[(size_t) k] = chain[(size_t) k];
+        }
+        auto chained = input();
+        auto expected = input();
+        auto other = input();
+        for (size_t start = 0; start < chained.size(); start += 100)
+        {
+            const int n = (int) std::min<size_t> (100, chained.size() - start);
+            Biquad::processChain (chain.data(), sections, chained.data() + start, chained.data() + start, n);
+            Biquad::processPair (left.data(), right.data(), sections, expected.data() + start, other.data() + start, n);
+        }
+        EXPECT_EQ (chained, expected) << sections << " sections";
     }
 }
 

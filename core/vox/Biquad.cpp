@@ -2,6 +2,7 @@
 
 #include "core/vox/Lanes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -67,86 +68,131 @@ void Biquad::setHighShelf (double sampleRate, double frequency, double k, double
            (a + 1.0) - (a - 1.0) * c - twoRootAAlpha);
 }
 
-Biquad::Pair::Pair (const Biquad& l, const Biquad& r) noexcept
-    : b0 { l.b0, r.b0, 0.0f, 0.0f },
-      b1 { l.b1, r.b1, 0.0f, 0.0f },
-      b2 { l.b2, r.b2, 0.0f, 0.0f },
-      a1 { l.a1, r.a1, 0.0f, 0.0f },
-      a2 { l.a2, r.a2, 0.0f, 0.0f },
-      s1 { l.s1, r.s1, 0.0f, 0.0f },
-      s2 { l.s2, r.s2, 0.0f, 0.0f }
+/** Up to four sections of `Channels` chains in one vector, section k of
+    chain c in lane Channels k + c, each section fed the output of the one
+    before it at the step before: step t runs section k on sample t - k. The
+    first and last Sections - 1 steps have lanes with no sample yet or any
+    more, and those keep their states. Each lane computes what
+    `Biquad::process` does. */
+template <typename Vector, typename Mask, int Channels>
+struct Biquad::Skewed
 {
-}
+    Vector b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
 
-void Biquad::Pair::save (Biquad& left, Biquad& right) const noexcept
-{
-    left.s1 = s1[0];
-    left.s2 = s2[0];
-    right.s1 = s1[1];
-    right.s2 = s2[1];
-}
-
-namespace
-{
-/** The chains of pairs over the blocks, the section count known to the
-    compiler so the states stay in registers. */
-template <size_t Sections>
-[[gnu::always_inline]] inline void runPairs (Biquad::Pair* pairs, float* left, float* right, int count) noexcept
-{
-    using lanes::Float4;
-    Biquad::Pair p[Sections];
-    for (size_t k = 0; k < Sections; ++k)
-        p[k] = pairs[k];
-
-    for (int j = 0; j < count; ++j)
+    Skewed (Biquad* const (&chains)[Channels], int sections) noexcept
     {
-        Float4 x { left[j], right[j], 0.0f, 0.0f };
-#pragma GCC unroll 8
-        for (size_t k = 0; k < Sections; ++k)
-            x = p[k].process (x);
-        left[j] = x[0];
-        right[j] = x[1];
+        for (int k = 0; k < sections; ++k)
+            for (int c = 0; c < Channels; ++c)
+            {
+                const auto& section = chains[c][k];
+                const int lane = Channels * k + c;
+                b0[lane] = section.b0;
+                b1[lane] = section.b1;
+                b2[lane] = section.b2;
+                a1[lane] = section.a1;
+                a2[lane] = section.a2;
+                s1[lane] = section.s1;
+                s2[lane] = section.s2;
+            }
     }
 
-    for (size_t k = 0; k < Sections; ++k)
-        pairs[k] = p[k];
+    void save (Biquad* const (&chains)[Channels], int sections) const noexcept
+    {
+        for (int k = 0; k < sections; ++k)
+            for (int c = 0; c < Channels; ++c)
+            {
+                chains[c][k].s1 = s1[Channels * k + c];
+                chains[c][k].s2 = s2[Channels * k + c];
+            }
+    }
+
+    template <int Sections>
+    [[gnu::always_inline]] void run (const float* const (&input)[Channels], float* const (&output)[Channels], int count) noexcept
+    {
+        constexpr int last = Sections - 1;
+        const int steps = count + last;
+        Mask section;
+        for (int lane = 0; lane < (int) (sizeof (Vector) / sizeof (float)); ++lane)
+            section[lane] = lane / Channels;
+        Vector y {};
+
+        const auto step = [&] (int t, bool whole) {
+            Vector fresh {};
+            for (int c = 0; c < Channels; ++c)
+                fresh[c] = t < count ? input[c][t] : 0.0f;
+            Vector x;
+            if constexpr (Channels == 1)
+                x = __builtin_shufflevector (y, fresh, 4, 0, 1, 2);
+            else
+                x = __builtin_shufflevector (y, fresh, 8, 9, 0, 1, 2, 3, 4, 5);
+            const Vector out = b0 * x + s1;
+            const Vector n1 = b1 * x - a1 * out + s2;
+            const Vector n2 = b2 * x - a2 * out;
+            if (whole)
+            {
+                s1 = n1;
+                s2 = n2;
+            }
+            else
+            {
+                const Mask running = (section <= t) & (t - section < count);
+                s1 = running ? n1 : s1;
+                s2 = running ? n2 : s2;
+            }
+            y = out;
+            if (t >= last)
+                for (int c = 0; c < Channels; ++c)
+                    output[c][t - last] = out[Channels * last + c];
+        };
+
+        const int filled = std::min (last, steps);
+        int t = 0;
+        for (; t < filled; ++t)
+            step (t, false);
+        for (; t < count; ++t)
+            step (t, true);
+        for (; t < steps; ++t)
+            step (t, false);
+    }
+
+    /** Runs up to four sections of each chain, the count known to the compiler. */
+    [[gnu::always_inline]] static void runFour (Biquad* const (&chains)[Channels], int sections,
+                                                const float* const (&input)[Channels], float* const (&output)[Channels],
+                                                int count) noexcept
+    {
+        Skewed lanes (chains, sections);
+        switch (sections)
+        {
+            case 1: lanes.template run<1> (input, output, count); break;
+            case 2: lanes.template run<2> (input, output, count); break;
+            case 3: lanes.template run<3> (input, output, count); break;
+            default: lanes.template run<4> (input, output, count); break;
+        }
+        lanes.save (chains, sections);
+    }
+};
+
+PELTO_TUNED_FOR_AVX2 void Biquad::processChain (Biquad* chain, int sections, const float* input, float* output, int count) noexcept
+{
+    // Four sections a pass, the later passes in place.
+    for (int first = 0; first < sections && count > 0; first += 4)
+    {
+        Biquad* const chains[1] = { chain + first };
+        const float* const from[1] = { first == 0 ? input : output };
+        float* const to[1] = { output };
+        Skewed<lanes::Float4, lanes::Int4, 1>::runFour (chains, std::min (4, sections - first), from, to, count);
+    }
 }
-} // namespace
 
 PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept
 {
-    constexpr int kMost = 8;
-    if (sections > kMost)
+    // Four sections of each side a pass, left and right in neighbouring lanes.
+    for (int first = 0; first < sections && count > 0; first += 4)
     {
-        processPair (leftChain, rightChain, kMost, left, right, count);
-        processPair (leftChain + kMost, rightChain + kMost, sections - kMost, left, right, count);
-        return;
+        Biquad* const chains[2] = { leftChain + first, rightChain + first };
+        const float* const from[2] = { left, right };
+        float* const to[2] = { left, right };
+        Skewed<lanes::Float8, lanes::Int8, 2>::runFour (chains, std::min (4, sections - first), from, to, count);
     }
-
-    // Lane 0 the left chain, lane 1 the right; the other two carry zeros.
-    Pair pairs[kMost];
-    for (int k = 0; k < sections; ++k)
-        pairs[k] = Pair (leftChain[k], rightChain[k]);
-
-    switch (sections)
-    {
-        case 1: runPairs<1> (pairs, left, right, count); break;
-        case 2: runPairs<2> (pairs, left, right, count); break;
-        case 4: runPairs<4> (pairs, left, right, count); break;
-        case 8: runPairs<8> (pairs, left, right, count); break;
-        default:
-            for (int j = 0; j < count; ++j)
-            {
-                lanes::Float4 x { left[j], right[j], 0.0f, 0.0f };
-                for (int k = 0; k < sections; ++k)
-                    x = pairs[k].process (x);
-                left[j] = x[0];
-                right[j] = x[1];
-            }
-            break;
-    }
-
-    for (int k = 0; k < sections; ++k)
-        pairs[k].save (leftChain[k], rightChain[k]);
 }
 } // namespace pelto::vox

@@ -28,7 +28,16 @@ public:
     struct Pair
     {
         Pair() = default;
-        Pair (const Biquad& left, const Biquad& right) noexcept;
+        Pair (const Biquad& l, const Biquad& r) noexcept
+            : b0 { l.b0, r.b0, 0.0f, 0.0f },
+              b1 { l.b1, r.b1, 0.0f, 0.0f },
+              b2 { l.b2, r.b2, 0.0f, 0.0f },
+              a1 { l.a1, r.a1, 0.0f, 0.0f },
+              a2 { l.a2, r.a2, 0.0f, 0.0f },
+              s1 { l.s1, r.s1, 0.0f, 0.0f },
+              s2 { l.s2, r.s2, 0.0f, 0.0f }
+        {
+        }
 
         lanes::Float4 process (lanes::Float4 x) noexcept
         {
@@ -38,15 +47,29 @@ public:
             return y;
         }
 
-        void save (Biquad& left, Biquad& right) const noexcept;
+        void save (Biquad& left, Biquad& right) const noexcept
+        {
+            left.s1 = s1[0];
+            left.s2 = s2[0];
+            right.s1 = s1[1];
+            right.s2 = s2[1];
+        }
 
         lanes::Float4 b0, b1, b2, a1, a2, s1, s2;
     };
 
     /** Runs a chain of `sections` sections over the left block and another
-        over the right block side by side, as two lanes of one vector: the
-        same as each chain on its own, section after section, sample by sample. */
+        over the right block side by side, in place: the same as each chain on
+        its own, section after section, sample by sample. Four sections of
+        both go as the eight lanes of one vector, as in `processChain`. */
     static void processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept;
+
+    /** Runs a chain of `sections` sections in series from one block into
+        another (or the same): the same as each section after the other,
+        sample by sample. Four sections at a time go as the four lanes of one
+        vector, each lane a sample behind the one before it, so one vector
+        step moves all four. */
+    static void processChain (Biquad* chain, int sections, const float* input, float* output, int count) noexcept;
 
     /** Clears the two states; the coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0f; }
@@ -61,6 +84,9 @@ public:
     void setHighShelf (double sampleRate, double frequency, double k, double a) noexcept;
 
 private:
+    template <typename Vector, typename Mask, int Channels>
+    struct Skewed;
+
     void store (double nb0, double nb1, double nb2, double na0, double na1, double na2) noexcept;
 
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,33 @@ public:
     {
         buffer[(size_t) writePos] = sample;
         writePos = (writePos + 1) & indexMask;
+    }
+
+    /** Stores `count` samples in turn, as `count` calls of `write`: in at
+        most two copies, split where the buffer wraps. */
+    void write (const float* samples, int count) noexcept
+    {
+        for (int done = 0; done < count;)
+        {
+            const int n = std::min (count - done, (int) (length() - writePos));
+            std::copy (samples + done, samples + done + n, buffer.begin() + writePos);
+            writePos = (writePos + n) & indexMask;
+            done += n;
+        }
+    }
+
+    /** Copies out `count` samples in the order written, the first `distance`
+        positions before the write index. */
+    void readBack (int32_t distance, float* to, int count) const noexcept
+    {
+        int32_t from = (writePos - distance) & indexMask;
+        for (int done = 0; done < count;)
+        {
+            const int n = std::min (count - done, (int) (length() - from));
+            std::copy (buffer.begin() + from, buffer.begin() + from + n, to + done);
+            from = (from + n) & indexMask;
+            done += n;
+        }
     }
 
     const float* data() const noexcept { return buffer.data(); }

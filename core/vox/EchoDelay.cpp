@@ -78,13 +78,44 @@ struct Tap
     return { whole, 0.0f };
 }
 
+/** Catmull-Rom between b and c, at t from b, with a and e beyond them. */
+[[gnu::always_inline]] inline float catmullRom (float a, float b, float c, float e, float t) noexcept
+{
+    return b + t * (0.5f * (c - a) + t * (a - 2.5f * b + 2.0f * c - 0.5f * e + t * (1.5f * (b - c) + 0.5f * (e - a))));
+}
+
 /** Four-point Catmull-Rom read at a tap. */
 [[gnu::always_inline]] inline float readAt (const pelto::Delay& line, Tap tap) noexcept
 {
     const int32_t i = line.writeIndex() - tap.back;
-    const float t = tap.t;
-    const float a = line.at (i - 1), b = line.at (i), c = line.at (i + 1), e = line.at (i + 2);
-    return b + t * (0.5f * (c - a) + t * (a - 2.5f * b + 2.0f * c - 0.5f * e + t * (1.5f * (b - c) + 0.5f * (e - a))));
+    return catmullRom (line.at (i - 1), line.at (i), line.at (i + 1), line.at (i + 2), tap.t);
+}
+
+/** The reads of `count` samples in a row at a tap that stays put, all of
+    samples written before the first of them (count at most back - 2): the
+    same as `readAt` sample after sample while the line is written, here as
+    a vector loop over each stretch that does not cross the end of the line. */
+[[gnu::always_inline]] inline void readRun (const pelto::Delay& line, Tap tap, float* out, int count) noexcept
+{
+    const float* const data = line.data();
+    const int32_t mask = line.mask();
+    const int32_t first = line.writeIndex() - tap.back - 1;   // the first point of the first read
+    for (int j = 0; j < count;)
+    {
+        const int32_t at = (first + j) & mask;
+        const int run = std::min (count - j, (int) (mask + 1 - at) - 3);
+        if (run < 1)
+        {
+            out[j] = catmullRom (data[at], data[(at + 1) & mask], data[(at + 2) & mask], data[(at + 3) & mask], tap.t);
+            ++j;
+            continue;
+        }
+        const float* const p = data + at;
+        float* const o = out + j;
+        for (int k = 0; k < run; ++k)
+            o[k] = catmullRom (p[k], p[k + 1], p[k + 2], p[k + 3], tap.t);
+        j += run;
+    }
 }
 } // namespace
 
@@ -108,34 +139,46 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
     Biquad::Pair highPasses (hpL, hpR), lowPasses (lpL, lpR);
     auto levelNow = level;
 
-    for (int start = 0; start < audible; start += kPiece)
+    alignas (16) float readsL[kPiece], readsR[kPiece];
+    for (int start = 0; start < audible;)
     {
-        const int n = std::min (kPiece, audible - start);
-        const float* const x = send + start;
-        for (int j = 0; j < n; ++j)
-            gains[j] = std::abs (x[j]);
-        duck.process (gains, gains, n);
-
         // Once the glides have come to rest (the next step would change
-        // nothing) the taps stay where they are for the piece.
+        // nothing) the taps stay where they are for the piece, and the piece
+        // reads only samples written before it: its reads go first, as
+        // vector loops.
         const bool settled = targetDelay + (delay - targetDelay) * glide == delay
                              && (width > 0.0f || widthNow > 1.0e-6 ? width + (widthNow - width) * glide == widthNow
                                                                    : widthNow == 0.0);
         Tap steadyL {}, steadyR {};
+        int n = std::min (kPiece, audible - start);
         if (settled)
         {
             const bool wide = width > 0.0f || widthNow > 1.0e-6;
             const double offset = delay * widthNow * 0.02;
             steadyL = tapAt (wide ? std::min (delay + offset, longest) : delay);
             steadyR = tapAt (wide ? std::max (delay - offset, 8.0) : delay);
+            n = std::max (1, std::min (n, std::min (steadyL.back, steadyR.back) - 2));
+            readRun (left, steadyL, readsL, n);
+            readRun (right, steadyR, readsR, n);
         }
+
+        const float* const x = send + start;
+        for (int j = 0; j < n; ++j)
+            gains[j] = std::abs (x[j]);
+        duck.process (gains, gains, n);
 
         for (int j = 0; j < n; ++j)
         {
             const float v = levelNow.next();
-            Tap atL = steadyL, atR = steadyR;
-            if (! settled)
+            float tapL, tapR;
+            if (settled)
             {
+                tapL = readsL[j];
+                tapR = readsR[j];
+            }
+            else
+            {
+                Tap atL, atR;
                 delay = targetDelay + (delay - targetDelay) * glide;
 
                 double leftTime = delay, rightTime = delay;
@@ -152,10 +195,10 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
                 }
                 atL = tapAt (leftTime);
                 atR = tapAt (rightTime);
+                tapL = readAt (left, atL);
+                tapR = readAt (right, atR);
             }
 
-            const float tapL = readAt (left, atL);
-            const float tapR = readAt (right, atR);
             // Both lines' filters at once, as two lanes.
             const lanes::Float4 fed { feedback * tapR + x[j] * leftShare, feedback * tapL + x[j] * rightShare, 0.0f, 0.0f };
             const lanes::Float4 written = lowPasses.process (highPasses.process (fed));
@@ -169,6 +212,7 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             outLeft[start + j] += tapL * g;
             outRight[start + j] += tapR * g;
         }
+        start += n;
     }
     highPasses.save (hpL, hpR);
     lowPasses.save (lpL, lpR);

@@ -237,13 +237,13 @@ inline void FdnReverb::planReads() noexcept
     store (weight3, p.w3);
 }
 
-inline void FdnReverb::flushStaged() noexcept
+inline void FdnReverb::flushStaged (int32_t write) noexcept
 {
     // Sixteen samples of eight lines become sixteen samples of each line,
     // four by four; the block at the start of the lines is mirrored into the
     // guard too.
     float* const lines = lineStore.data();
-    const int32_t start = lineWrite & ~(kStage - 1);
+    const int32_t start = write & ~(kStage - 1);
     for (int s = 0; s < kStage; s += 4)
         for (int h = 0; h < kLines; h += 4)
         {
@@ -265,25 +265,69 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     processBlock (&x, &left, &right, 1);
 }
 
-PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* left, float* right, int count) noexcept
+namespace
 {
-    if (! prepared)
+/** One Schroeder all-pass over a run no longer than its delay: every sample
+    it reads was written before the run, so the run is a vector loop. */
+[[gnu::always_inline]] inline void allPassRun (const float* __restrict delayed, float* __restrict into,
+                                               float* __restrict signal, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
     {
-        std::fill_n (left, count, 0.0f);
-        std::fill_n (right, count, 0.0f);
-        return;
+        const float d = delayed[i];
+        const float v = signal[i] + kDiffusion * d;
+        into[i] = v;
+        signal[i] = d - kDiffusion * v;
     }
+}
+} // namespace
 
-    // The whole state in locals for the block, so it stays in registers.
-    auto highPass = inputHighPass, steep = steepHighPass, low = lowPass, shelving = shelf;
+[[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
+{
+    // The input filters: the high-pass, then a steeper one and the low-pass,
+    // or (soft) the low-pass and the shelf.
+    Biquad chain[3] = { inputHighPass, soft ? lowPass : steepHighPass, soft ? shelf : lowPass };
+    Biquad::processChain (chain, 3, input, diffused, count);
+    inputHighPass = chain[0];
+    (soft ? lowPass : steepHighPass) = chain[1];
+    (soft ? shelf : lowPass) = chain[2];
+
+    // Sample j is read as the sample written preDelaySamples before it.
+    preDelayLine.write (diffused, count);
+    preDelayLine.readBack (preDelaySamples + count - 1, diffused, count);
+
+    // The all-passes in series, each over the whole piece in turn, in runs
+    // that do not cross its delay nor the end of its row.
+    for (int k = 0; k < kDiffusers; ++k)
+    {
+        float* const row = diffuserStore.data() + (size_t) k * (size_t) diffuserLength;
+        const int32_t delay = diffuserLengths[k];
+        for (int j = 0; j < count;)
+        {
+            const int32_t writeAt = (diffuserWrite + j) & diffuserMask;
+            const int32_t readAt = (writeAt - delay) & diffuserMask;
+            const int run = std::min ({ count - j, (int) delay, (int) (diffuserLength - writeAt), (int) (diffuserLength - readAt) });
+            allPassRun (row + readAt, row + writeAt, diffused + j, run);
+            j += run;
+        }
+    }
+    diffuserWrite = (diffuserWrite + count) & diffuserMask;
+}
+
+[[gnu::always_inline]] inline void FdnReverb::runLines (const float* diffused, float* left, float* right, int count) noexcept
+{
+    // The whole state and every coefficient in locals for the piece, so they
+    // stay in registers: the staged writes could otherwise change members.
     const bool isSoft = soft;
-    float* const lines = lineStore.data();
-    float* const diffusion = diffuserStore.data();
-    Int4 delays;
-    load (delays, diffuserLengths);
-    int32_t diffuserAt = diffuserWrite;
+    const float* const lines = lineStore.data();
     constexpr auto shortest = (float) (kStage + 2);
     const auto longest = (float) (lineLength - 2);
+    const int32_t mask = lineMask;
+    int32_t write = lineWrite;
+    const float depth = modDepthSamples, dampIn = dampInput, dampKeep = dampingCoefficient, fromDamp = outFromDamp,
+                fromLow = outFromLow, lowIn = lowInput, lowKeep = lowCoefficient;
+    // The diffused input goes in at half level, with alternating sign.
+    constexpr Float8 alternating { -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f };
 
     Float8 leftTap, rightTap, g, lengths, dampOld, lowOld, c, s, cs, ss;
     Int8 rows;
@@ -309,66 +353,42 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
 
     for (int j = 0; j < count; ++j)
     {
-        float y = highPass.process (input[j]);
-        y = isSoft ? shelving.process (low.process (y)) : low.process (steep.process (y));
-
-        preDelayLine.write (y);
-        float a = preDelayLine.back (preDelaySamples);
-
-        // Schroeder all-passes in series.
-        const Int4 readAt = (((diffuserAt - delays) & diffuserMask) << 2) + Int4 { 0, 1, 2, 3 };
-        float* const diffusionAt = diffusion + kDiffusers * diffuserAt;
-        for (int k = 0; k < kDiffusers; ++k)
+        // Each line's four points in one go, lines k and k + 4 side by side,
+        // turned into one vector of eight lines per point; then interpolate
+        // and filter all eight at once.
+        // (Read as unsigned, the starts need no widening to index.)
+        const auto at = bitsAs<UInt8> (next.starts);
+        Float8 quads[4], p[4];
+        for (int k = 0; k < 4; ++k)
         {
-            const float d = diffusion[readAt[k]];
-            const float v = a + kDiffusion * d;
-            diffusionAt[k] = v;
-            a = d - kDiffusion * v;
+            Float4 low, high;
+            load (low, lines + at[k]);
+            load (high, lines + at[k + 4]);
+            join (quads[k], low, high);
         }
-        diffuserAt = (diffuserAt + 1) & diffuserMask;
-
-        // Read each line's four points in one go, four lines at a time, and
-        // turn them into one vector of eight lines per point; then
-        // interpolate and filter all eight at once.
-        Float8 p[4];
-        {
-            Float4 quads[2][4], points[2][4];
-            for (int k = 0; k < kLines; ++k)
-                load (quads[k / 4][k % 4], lines + next.starts[k]);
-            transpose (quads[0], points[0]);
-            transpose (quads[1], points[1]);
-            for (int m = 0; m < 4; ++m)
-                join (p[m], points[0][m], points[1][m]);
-        }
+        transposeHalves (quads, p);
 
         const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
-        const Float8 damp = dampInput * value + dampingCoefficient * dampOld;
-        const Float8 o = outFromDamp * damp - outFromLow * lowOld;
-        lowOld = lowInput * damp + lowCoefficient * lowOld;
+        const Float8 damp = dampIn * value + dampKeep * dampOld;
+        const Float8 o = fromDamp * damp - fromLow * lowOld;
+        lowOld = lowIn * damp + lowKeep * lowOld;
         dampOld = damp;
 
         // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
-        // in alternating sign. All reads above come before these writes.
+        // in. All reads above come before these writes.
         const float mean = 0.25f * sumOf (o);
-        const float feed = 0.5f * a;
-        const Float8 alternate { -feed, feed, -feed, feed, -feed, feed, -feed, feed };
-        store (staged[lineWrite & (kStage - 1)], (o - mean) * g + alternate);
-        if ((lineWrite & (kStage - 1)) == kStage - 1)
-            flushStaged();
-        lineWrite = (lineWrite + 1) & lineMask;
+        store (staged[write & (kStage - 1)], (o - mean) * g + diffused[j] * alternating);
+        if ((write & (kStage - 1)) == kStage - 1)
+            flushStaged (write);
+        write = (write + 1) & mask;
 
-        left[j] = sumOf (leftTap * o);
-        right[j] = sumOf (rightTap * o);
+        sumsOf (leftTap * o, rightTap * o, left[j], right[j]);
 
         advance (c, s, cs, ss, counter);
-        next = plan (lengths, s, rows, modDepthSamples, lineWrite, lineMask, shortest, longest);
+        next = plan (lengths, s, rows, depth, write, mask, shortest, longest);
     }
 
-    inputHighPass = highPass;
-    steepHighPass = steep;
-    lowPass = low;
-    shelf = shelving;
-    diffuserWrite = diffuserAt;
+    lineWrite = write;
     store (dampStates, dampOld);
     store (lowStates, lowOld);
     store (modCos, c);
@@ -381,12 +401,45 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
     store (weight3, next.w3);
 }
 
+PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* left, float* right, int count) noexcept
+{
+    if (! prepared)
+    {
+        std::fill_n (left, count, 0.0f);
+        std::fill_n (right, count, 0.0f);
+        return;
+    }
+
+    // Nothing in the front end hears the lines, so it runs a piece ahead of
+    // them: a piece is at most as long as the pre-delay can take in before a
+    // read would find its sample overwritten.
+    const int room = std::max (1, preDelayLine.length() - preDelaySamples + 1);
+    alignas (32) float diffused[kPiece];
+    for (int start = 0; start < count;)
+    {
+        const int n = std::min ({ kPiece, count - start, room });
+        runFrontEnd (input + start, diffused, n);
+        runLines (diffused, left + start, right + start, n);
+        start += n;
+    }
+}
+
 PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
 {
     if (! prepared || count <= 0)
         return;
+    // The phases in registers for the whole stretch.
+    Float8 c, s, cs, ss;
+    load (c, modCos);
+    load (s, modSin);
+    load (cs, modCosStep);
+    load (ss, modSinStep);
+    int32_t counter = modCounter;
     for (int i = 0; i < count; ++i)
-        advanceModulators();
+        advance (c, s, cs, ss, counter);
+    store (modCos, c);
+    store (modSin, s);
+    modCounter = counter;
     planReads();
 }
 } // namespace pelto::vox

@@ -60,6 +60,12 @@ private:
     void advanceModulators() noexcept;
     void planReads() noexcept;
 
+    // A block runs in pieces: the front end (input filters, pre-delay and
+    // diffusers) over the whole piece, then the lines over it.
+    static constexpr int kPiece = 128;
+    void runFrontEnd (const float* input, float* diffused, int count) noexcept;
+    void runLines (const float* diffused, float* left, float* right, int count) noexcept;
+
     // The eight lines share one allocation, a row each, and one write index
     // (they always advance together). New values gather in a small staging
     // block, a sample per row of eight, and go into the lines sixteen samples
@@ -69,7 +75,7 @@ private:
     // so the line updates run as two four-lane vector steps.
     static constexpr int kStage = 16;
     static constexpr int kGuard = kStage;
-    void flushStaged() noexcept;
+    void flushStaged (int32_t write) noexcept;
     std::vector<float> lineStore;
     int32_t lineLength = 0;    // power of two
     int32_t lineMask = 0;
@@ -101,14 +107,13 @@ private:
     alignas (32) float weight2[kLines] {};
     alignas (32) float weight3[kLines] {};
 
-    // The diffusers likewise share one allocation and one write index, their
-    // samples side by side: position i of diffuser k at 4 i + k.
+    // The diffusers likewise share one allocation, a row each, and one write index.
     std::vector<float> diffuserStore;
     int32_t diffuserLength = 0;   // power of two
     int32_t diffuserMask = 0;
     int32_t diffuserWrite = 0;
     float diffuserMs[kDiffusers] {};
-    alignas (16) int32_t diffuserLengths[kDiffusers] {};   // delays in samples
+    int32_t diffuserLengths[kDiffusers] {};   // delays in samples
     int32_t preDelaySamples = 1;
     pelto::Delay preDelayLine;
     Biquad inputHighPass;

@@ -6,7 +6,8 @@
 // Four-lane float and integer vectors for the per-sample steps that run
 // several lines or bands side by side: SSE on x86-64, NEON on ARM, written
 // with the compiler's vector extensions. State stays in plain arrays; loads
-// and stores go through memcpy.
+// and stores go through memcpy, joins and halves through shuffles (memcpy
+// would take them through memory).
 
 namespace pelto::vox::lanes
 {
@@ -17,6 +18,7 @@ using Int4 = int32_t __attribute__ ((vector_size (16)));
 // elsewhere, with the same arithmetic lane for lane.
 using Float8 = float __attribute__ ((vector_size (32)));
 using Int8 = int32_t __attribute__ ((vector_size (32)));
+using UInt8 = uint32_t __attribute__ ((vector_size (32)));
 
 #if defined(__clang__)
  #define PELTO_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector (a, b, i0, i1, i2, i3)
@@ -46,11 +48,13 @@ inline void store (Element* to, const Vector& v) noexcept
     std::memcpy (to, &v, sizeof v);
 }
 
-/** The first `count` (1..4) elements, the rest zero: the last few samples of
+/** The first `count` elements (none below 1, all four from 4), the rest zero: the last few samples of
     a block go through the same vector arithmetic as the others, so a result
     never depends on where a block ends. */
 inline Float4 loadFirst (const float* from, int count) noexcept
 {
+    if (count <= 0)
+        return Float4 {};
     if (count >= 4)
     {
         Float4 v;
@@ -103,22 +107,32 @@ inline void transpose (const Float4 (&rows)[4], Float4 (&columns)[4]) noexcept
 /** Eight lanes from two halves of four. */
 inline void join (Float8& v, const Float4& low, const Float4& high) noexcept
 {
-    std::memcpy (&v, &low, sizeof low);
-    std::memcpy (reinterpret_cast<char*> (&v) + sizeof low, &high, sizeof high);
+    v = __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 inline Float4 lowHalf (const Float8& v) noexcept
 {
-    Float4 h;
-    std::memcpy (&h, &v, sizeof h);
-    return h;
+    return __builtin_shufflevector (v, v, 0, 1, 2, 3);
 }
 
 inline Float4 highHalf (const Float8& v) noexcept
 {
-    Float4 h;
-    std::memcpy (&h, reinterpret_cast<const char*> (&v) + sizeof h, sizeof h);
-    return h;
+    return __builtin_shufflevector (v, v, 4, 5, 6, 7);
+}
+
+/** `transpose` in each half of the eight lanes at once: afterwards
+    columns[k] holds element k of every row's low half, then element k of
+    every row's high half. */
+inline void transposeHalves (const Float8 (&rows)[4], Float8 (&columns)[4]) noexcept
+{
+    const Float8 t0 = __builtin_shufflevector (rows[0], rows[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t1 = __builtin_shufflevector (rows[0], rows[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Float8 t2 = __builtin_shufflevector (rows[2], rows[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t3 = __builtin_shufflevector (rows[2], rows[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    columns[0] = __builtin_shufflevector (t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    columns[1] = __builtin_shufflevector (t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    columns[2] = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    columns[3] = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
 }
 
 inline float sumOf (Float4 v) noexcept
@@ -132,5 +146,24 @@ inline float sumOf (Float4 v) noexcept
 inline float sumOf (const Float8& v) noexcept
 {
     return sumOf (lowHalf (v) + highHalf (v));
+}
+
+/** The sums of the low four lanes and of the high four, each added up as
+    `sumOf` adds four, both in the same steps. */
+inline void sumsOfHalves (const Float8& v, float& low, float& high) noexcept
+{
+    Float8 w = v + __builtin_shufflevector (v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    w += __builtin_shufflevector (w, w, 1, 0, 3, 2, 5, 4, 7, 6);
+    low = w[0];
+    high = w[4];
+}
+
+/** The sums of the lanes of two vectors, each added up as `sumOf` does,
+    with both reductions sharing each step. */
+inline void sumsOf (const Float8& a, const Float8& b, float& sumA, float& sumB) noexcept
+{
+    // Lanes k and k + 4 first, a's in the low half and b's in the high.
+    sumsOfHalves (__builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15),
+                  sumA, sumB);
 }
 } // namespace pelto::vox::lanes

@@ -140,9 +140,7 @@ MultiBand::Band MultiBand::band (int index) const noexcept
         const Float8 compressed = over * slope;
         reduction = over > 0.0f ? (compressed < range ? compressed : range) : Float8 {};
         fastDbToGain (gain, makeup - reduction);
-        const Float8 out = v * gain;
-        samples[0][start + i] = sumOf (lowHalf (out));
-        samples[1][start + i] = sumOf (highHalf (out));
+        sumsOfHalves (v * gain, samples[0][start + i], samples[1][start + i]);
     }
 
     store (units[0]->envelopes, lowHalf (envelope));

@@ -31,8 +31,8 @@ public:
     }
 
     /** Replaces each of the 2n oversampled values v of the block by f (v), in
-        place. A function that also takes four lanes at once is run that way,
-        on every value alike.
+        place. A function that also takes eight or four lanes at once is run
+        that way, on every value alike.
         Longer blocks than prepared for run in pieces, so nothing grows here;
         before `prepare` the block is left as it is. */
     template <typename Function>
@@ -56,7 +56,19 @@ private:
         auto up = oversampler->processSamplesUp (block);
         float* const upData = up.getChannelPointer (0);
         const int upCount = (int) up.getNumSamples();
-        if constexpr (std::is_invocable_r_v<lanes::Float4, Function&, lanes::Float4>)
+        if constexpr (std::is_invocable_r_v<lanes::Float8, Function&, lanes::Float8>)
+        {
+            for (int i = 0; i < upCount; i += 8)
+            {
+                const int n = std::min (8, upCount - i);
+                lanes::Float8 v;
+                lanes::join (v, lanes::loadFirst (upData + i, n), lanes::loadFirst (upData + i + 4, n - 4));
+                const lanes::Float8 out = f (v);
+                lanes::storeFirst (upData + i, lanes::lowHalf (out), n);
+                lanes::storeFirst (upData + i + 4, lanes::highHalf (out), n - 4);
+            }
+        }
+        else if constexpr (std::is_invocable_r_v<lanes::Float4, Function&, lanes::Float4>)
         {
             for (int i = 0; i < upCount; i += 4)
             {

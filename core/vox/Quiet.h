@@ -13,10 +13,14 @@ inline constexpr float kQuiet = 1.0e-6f;
 inline constexpr float kRestLevel = kQuiet / 8.0f;
 
 /** Index of the last sample of the block whose magnitude is above `level`;
-    -1 for none (a NaN is never above). Looks sixteen samples at a time from
-    the end, so a loud block answers at once and a quiet one costs little. */
+    -1 for none (a NaN is never above). Looks at the last sample, then sixteen
+    samples at a time from the end, so a loud block answers at once and a
+    quiet one costs little. */
 inline int lastAbove (const float* x, int count, float level = kRestLevel) noexcept
 {
+    // Most often, while sound plays, the very last sample answers.
+    if (count > 0 && std::abs (x[count - 1]) > level)
+        return count - 1;
     for (int end = count; end > 0; end -= 16)
     {
         const int begin = end > 16 ? end - 16 : 0;
