@@ -33,6 +33,21 @@ void Leveller::prepare (double rate) noexcept
     maxReduction = 1.0e9f;
 }
 
+// One step of a reduction toward its target: the attack when it rises, else a
+// release that slows the longer the reduction has been held (its average).
+[[gnu::always_inline]] inline void Leveller::stepTowards (float target, float& now, float& average) const noexcept
+{
+    float coefficient = attack;
+    if (! (target > now))
+    {
+        const float share = average / 10.0f;
+        coefficient = releaseFast + (releaseSlow - releaseFast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+    }
+
+    now = target + (now - target) * coefficient;
+    average = now + (average - now) * avgCoef;
+}
+
 // Measured as if the present reduction were already applied.
 [[gnu::always_inline]] inline float Leveller::nextReduction (float levelDb) noexcept
 {
@@ -47,15 +62,7 @@ void Leveller::prepare (double rate) noexcept
     const float wanted = knee * amount;
     const float target = wanted < maxReduction ? wanted : maxReduction;
 
-    float coefficient = attack;
-    if (! (target > reduction))
-    {
-        const float share = avgReduction / 10.0f;
-        coefficient = releaseFast + (releaseSlow - releaseFast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
-    }
-
-    reduction = target + (reduction - target) * coefficient;
-    avgReduction = reduction + (avgReduction - reduction) * avgCoef;
+    stepTowards (target, reduction, avgReduction);
     return reduction;
 }
 
@@ -82,14 +89,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
             continue;
         }
 
-        float coefficient = attack;
-        if (! (target > now))
-        {
-            const float share = average / 10.0f;
-            coefficient = releaseFast + (releaseSlow - releaseFast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
-        }
-        now = target + (now - target) * coefficient;
-        average = now + (average - now) * avgCoef;
+        stepTowards (target, now, average);
     }
     reduction = now;
     avgReduction = average;

@@ -39,4 +39,5 @@ struct Leveller
 private:
     /** The reduction after one sample whose detector reads `levelDb`. */
     float nextReduction (float levelDb) noexcept;
+    void stepTowards (float target, float& now, float& average) const noexcept;
 };

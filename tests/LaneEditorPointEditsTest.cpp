@@ -155,8 +155,10 @@ TEST (LaneEditorPointEdits, MovingScatteredPointsKeepsEveryPointBetweenThem)
         const auto after = r.points ("mix");
         EXPECT_EQ (positions (after), c.expected) << c.what;
         if (c.dt == 0.0)
+        {
             for (size_t i = 0; i < before.size() && i < after.size(); ++i)
                 EXPECT_FLOAT_EQ (after[i].value, before[i].value + (c.flags[i] != 0 ? c.dv : 0.0f)) << c.what << " point " << i;
+        }
     }
 }
 

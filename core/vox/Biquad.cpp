@@ -79,7 +79,7 @@ struct Biquad::Skewed
 {
     Vector b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
 
-    Skewed (Biquad* const (&chains)[Channels], int sections) noexcept
+    Skewed (Biquad* const (&chains)[(size_t) Channels], int sections) noexcept
     {
         for (int k = 0; k < sections; ++k)
             for (int c = 0; c < Channels; ++c)
@@ -96,7 +96,7 @@ struct Biquad::Skewed
             }
     }
 
-    void save (Biquad* const (&chains)[Channels], int sections) const noexcept
+    void save (Biquad* const (&chains)[(size_t) Channels], int sections) const noexcept
     {
         for (int k = 0; k < sections; ++k)
             for (int c = 0; c < Channels; ++c)
@@ -107,7 +107,7 @@ struct Biquad::Skewed
     }
 
     template <int Sections>
-    [[gnu::always_inline]] void run (const float* const (&input)[Channels], float* const (&output)[Channels], int count) noexcept
+    [[gnu::always_inline]] void run (const float* const (&input)[(size_t) Channels], float* const (&output)[(size_t) Channels], int count) noexcept
     {
         constexpr int last = Sections - 1;
         const int steps = count + last;
@@ -156,8 +156,8 @@ struct Biquad::Skewed
     }
 
     /** Runs up to four sections of each chain, the count known to the compiler. */
-    [[gnu::always_inline]] static void runFour (Biquad* const (&chains)[Channels], int sections,
-                                                const float* const (&input)[Channels], float* const (&output)[Channels],
+    [[gnu::always_inline]] static void runFour (Biquad* const (&chains)[(size_t) Channels], int sections,
+                                                const float* const (&input)[(size_t) Channels], float* const (&output)[(size_t) Channels],
                                                 int count) noexcept
     {
         Skewed lanes (chains, sections);

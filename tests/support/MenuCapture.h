@@ -16,12 +16,12 @@ struct MenuCapture
         saved = pelto::ui::MenuOpener::replacement();
         current() = this;
         pelto::ui::MenuOpener::replacement() = [] (const juce::PopupMenu& m, const juce::PopupMenu::Options& options,
-                                      std::function<void (int)> done) {
+                                      std::function<void (int)> whenChosen) {
             auto* c = current();
             ++c->opened;
             c->menu = m;
             c->columns = options.getMaximumNumColumns();
-            c->done = std::move (done);
+            c->done = std::move (whenChosen);
         };
     }
 
