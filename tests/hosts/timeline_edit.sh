@@ -9,14 +9,10 @@ set -euo pipefail
 host="$1"; bundle="$2"; check="$3"; work="$4"
 rm -rf "$work"; mkdir -p "$work/home"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
 here="$(dirname "$0")"
 source "$here/../support/private_xvfb.sh"
 source "$here/../support/window_check.sh"
-start_private_xvfb "$work/xvfb.log"
+start_window_test "$work"
 
 export TARVEN_THEME=0 TARVEN_LANG=en TARVEN_AUTO_DRAWER=1 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 "$host" "$bundle" "$work/show" play 0 >"$work/host.log" 2>&1 &

@@ -9,14 +9,10 @@ set -euo pipefail
 host="$1"; bundle="$2"; work="$3"
 rm -rf "$work"; mkdir -p "$work/home" "$work/show"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
-
 here="$(dirname "$0")"
 source "$here/../support/private_xvfb.sh"
 source "$here/../support/window_check.sh"
-start_private_xvfb "$work/xvfb.log"
+start_window_test "$work"
 
 # Reads the screen: "curve" counts the pixels of the list's curve colour
 # (theme 0's accent) in the first row's curve area; "plate" says what the REC
