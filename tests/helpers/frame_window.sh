@@ -82,10 +82,7 @@ grep -q '"trames_voisees"' "$work/home/.config/Tarven/voice_profile.json" || { e
 
 clickOn scan
 waitFor "capturing=1"
-touch "$work/quit"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app" 2>/dev/null; then echo "the window program did not quit"; exit 1; fi
-wait "$app" || { echo "the window program failed"; cat "$work/app.log"; exit 1; }
+quit_window_program "$app" "$work" "$work/app.log" 5
 cat "$work/state"
 grep -qxF "window=0" "$work/state" && grep -qxF "capturing=0" "$work/state" \
     || { echo "the capture outlived the window"; exit 1; }

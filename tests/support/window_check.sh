@@ -92,3 +92,14 @@ start_hosted_window() {
     wait_for_ready "$folder/window-ready.txt" "$app" "$log" "the host"
     read -r _ ex ey ew eh < <(tr -d '\r' <"$folder/window-ready.txt")
 }
+
+# Asks a window program to quit (the quit file in its folder) and waits up to
+# the given seconds; fails the test when it stays or ends with an error.
+# Usage: quit_window_program <pid> <folder> <log> <seconds>
+quit_window_program() {
+    local pid="$1" folder="$2" log="$3" seconds="$4"
+    touch "$folder/quit"
+    for _ in $(seq $((seconds * 20))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$pid" 2>/dev/null; then echo "the window program did not quit"; exit 1; fi
+    wait "$pid" || { echo "the window program failed"; cat "$log"; exit 1; }
+}

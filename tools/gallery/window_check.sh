@@ -12,6 +12,7 @@ app_bin="$1"; work="$2"
 rm -rf "$work"; mkdir -p "$work/home"
 
 source "$(dirname "$0")/../../tests/support/private_xvfb.sh"
+source "$(dirname "$0")/../../tests/support/window_check.sh"
 start_window_test "$work"
 
 TARVEN_LANG=en TARVEN_THEME=0 start_at_home "$work/home" "$work/app.log" "$app_bin" "$work"
@@ -100,10 +101,7 @@ waitFor "picture taken"
 xwd -root -silent -out "$work/screen.xwd"
 echo "screenshot: $work/screen.xwd, the panel's own picture: $work/window.png"
 
-touch "$work/quit"
-for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app" 2>/dev/null; then echo "the window program did not quit"; exit 1; fi
-wait "$app" || { echo "the window program failed"; cat "$work/app.log"; exit 1; }
+quit_window_program "$app" "$work" "$work/app.log" 30
 cat "$work/app.log"
 
 expect() { grep -qxF "$1" "$work/app.log" || { echo "expected: $1"; exit 1; }; }
