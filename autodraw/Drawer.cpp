@@ -127,6 +127,14 @@ void Drawer::timerCallback()
     const bool flag = rec.read.load();
     if (playBack.getToggleState() != flag)
         playBack.setToggleState (flag, juce::dontSendNotification);
+
+    // The plate and the status line: painted again while the plate pulses
+    // (armed and writing) or when what they show has changed.
+    const bool armed = rec.armed.load(), isWriting = writingNow (rec);
+    const auto look = juce::String (armed ? "A" : "-") + (isWriting ? "W" : "-") + statusText (rec, french, rec.clock());
+    if (! (armed && isWriting) && look == paintedLook)
+        return;
+    paintedLook = look;
     repaint (juce::Rectangle<int> (6, 10, getWidth() - 28, std::min (getHeight(), 200) - 10).getIntersection (getLocalBounds()));
 }
 

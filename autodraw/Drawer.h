@@ -38,6 +38,7 @@ public:
     juce::ToggleButton playBack;
     bool french = false;
     juce::String lastTip;
+    juce::String paintedLook; // the plate and status line as last painted
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Drawer)
