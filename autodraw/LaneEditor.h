@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AutoRec.h"
+#include "ui/WindowDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -247,6 +248,7 @@ public:
     bool strokeErased = false;
 
     AutoRec& rec;
+    pelto::ui::WindowDialogs valueDialogs; // closes a value box left open when the editor goes
     std::vector<AutoRec::LaneData> lanes;
     std::vector<AutoRec::Pt> dragPts;
     std::vector<uint8_t> selected;

@@ -224,11 +224,11 @@ void LaneEditor::showValueBox (const ValueBox& box, ValueBoxDone done)
     window->addButton (box.cancel, 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::Component::SafePointer<juce::AlertWindow> alive (window);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([alive, done] (int result) {
-                                 // The window is deleted only after this callback has run.
-                                 done (result, alive != nullptr ? alive->getTextEditorContents ("v") : juce::String());
-                             }),
-                             true);
+    valueDialogs.open (window, juce::ModalCallbackFunction::create ([alive, done] (int result) {
+        // The window is deleted only after this callback has run, unless the
+        // editor closed it: then there is no field left to read.
+        done (alive != nullptr ? result : 0, alive != nullptr ? alive->getTextEditorContents ("v") : juce::String());
+    }));
 }
 
 void LaneEditor::copySel()

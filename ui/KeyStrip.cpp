@@ -61,7 +61,9 @@ juce::Font stripFont (bool bold, float height)
 
 KeyStrip::KeyStrip (ProcessorBase& owner) : processor (owner)
 {
-    showMessage = [] (const juce::MessageBoxOptions& options) { juce::AlertWindow::showAsync (options, nullptr); };
+    showMessage = [this] (const juce::MessageBoxOptions& options) {
+        dialogs.showMessage (*this, PresetDialogs::Icon::info, options.getTitle(), options.getMessage());
+    };
 
     sourceBox.onChange = [this] { sourcePicked(); };
 
@@ -169,7 +171,14 @@ void KeyStrip::timerCallback()
 {
     refresh (false);
     depthSlider.setAlpha (duckToggle.getToggleState() ? 1.0f : 0.4f);
-    repaint();
+
+    // The strip's own drawing changes only with these; an idle strip costs no paint.
+    const auto look = juce::String (processor.keyStatus.load() != 0 ? 1 : 0) + "|" + statusText() + "|" + depthText();
+    if (look != paintedLook)
+    {
+        paintedLook = look;
+        repaint();
+    }
 }
 
 void KeyStrip::resized()

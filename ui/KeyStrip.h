@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ProcessorBase.h"
+#include "ui/WindowDialogs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,7 +56,9 @@ public:
     juce::Rectangle<int> statusArea;
     juce::Rectangle<int> depthTextArea;
     bool french = false;     // language of the texts last applied
+    WindowDialogs dialogs;   // closes the help box left open when the strip goes
     bool rebuilding = false; // the box is being refilled: its changes are not picks
+    juce::String paintedLook;  // what the last paint showed: status, its lamp and the depth
 
 private:
     void applyTexts();

@@ -23,9 +23,11 @@ public:
     void showMessage (juce::Component& near, Icon icon, const juce::String& title,
                       const juce::String& message) override;
 
-private:
-    /** Shows the window modally without blocking; it deletes itself when dismissed. */
+    /** Shows the window modally without blocking; it deletes itself when
+        dismissed, and this object closes it when it goes first. */
     void open (juce::AlertWindow* window, juce::ModalComponentManager::Callback* callback);
+
+private:
 
     std::vector<juce::Component::SafePointer<juce::AlertWindow>> windows;
 
