@@ -9,7 +9,8 @@
 //   every contender taking its turn in each run so all share the machine's load;
 // - instructions per frame, where valgrind is installed: the bench runs itself
 //   again under callgrind with collection switched on around each counted
-//   render only, and reads the counts back. Stable from run to run, unlike
+//   render only, and reads back the counts inside each plug-in's own run
+//   (the host's work around it left out). Stable from run to run, unlike
 //   time on a shared machine.
 
 #include "Bench.h"
@@ -42,6 +43,10 @@ constexpr int kSettleSeconds = 16;   // longer than the longest tail takes to fa
 constexpr int kRuns = 5;
 constexpr int kTimedBlocks[] = { 64, 512 };
 constexpr int kCountedBlocks[] = { 32, 64, 512 };
+// While working on the engine: BRIMLET_BENCH_BLOCK=64 counts that block size
+// only, and BRIMLET_BENCH_COUNT_ONLY=1 skips the timed runs.
+constexpr const char* kBlockVariable = "BRIMLET_BENCH_BLOCK";
+constexpr const char* kCountOnlyVariable = "BRIMLET_BENCH_COUNT_ONLY";
 constexpr const char* kPeerBundle = "/usr/lib/lv2/DragonflyHallReverb.lv2";
 constexpr const char* kPeerName = "Dragonfly Hall through LV2";
 constexpr const char* kOursName = "Brimlet through LV2";
@@ -229,7 +234,11 @@ void countUnderCallgrind (Contenders& contenders)
     const auto quiet = silence (kCountedSeconds);
     const auto settle = silence (kSettleSeconds);
 
+    const char* const only = std::getenv (kBlockVariable);
     for (const int block : kCountedBlocks)
+    {
+        if (only != nullptr && std::atoi (only) != block)
+            continue;
         for (auto& r : prepareRunners (contenders, true, block))
         {
             const auto counted = [&] (const juce::AudioBuffer<float>& input, const char* kind) {
@@ -247,11 +256,71 @@ void countUnderCallgrind (Contenders& contenders)
             r.renderer->render (settle);
             counted (quiet, "silence");
         }
+    }
 }
 #endif
 
+/** Where each contender's own work begins in a profile: the instructions
+    counted are those inside it, so the host's share (writing ports, time
+    and parameter events) is left out for every contender alike. An LV2
+    bundle's run is the costliest function of its library, found by the
+    bundle's folder name in the object's path. */
+struct Entry
+{
+    std::string objectPart, functionPart;
+};
+
+Entry entryOf (const std::string& name)
+{
+    if (name == kInProcessName)
+        return { {}, "BrimletProcessor::processBlock(" };
+    if (name == kPeerName)
+        return { juce::File (kPeerBundle).getFileName().toStdString() + "/", {} };
+    juce::String bundle;
+    if (const char* other = std::getenv ("BRIMLET_BENCH_LV2"))
+        bundle = other;
+#ifdef BRIMLET_LV2_BUNDLE
+    else
+        bundle = BRIMLET_LV2_BUNDLE;
+#endif
+    return { juce::File (bundle).getFileName().toStdString() + "/", {} };
+}
+
+/** The inclusive cost of the entry in one profile, read through
+    callgrind_annotate; -1 when it is not found. */
+double entryCost (const juce::File& profile, const Entry& entry)
+{
+    const auto command = "callgrind_annotate --inclusive=yes --threshold=100 " + profile.getFullPathName().quoted().toStdString()
+                         + " 2>/dev/null";
+    FILE* pipe = popen (command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1.0;
+    double cost = -1.0;
+    char buffer[4096];
+    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
+    {
+        const std::string line (buffer);
+        const auto object = line.rfind ('[');
+        const bool matches = entry.functionPart.empty()
+                                 ? object != std::string::npos && line.find (entry.objectPart, object) != std::string::npos
+                                 : line.find (entry.functionPart) != std::string::npos;
+        if (cost < 0.0 && matches && line.find ("%)") != std::string::npos)
+        {
+            std::string digits;
+            for (const char c : line.substr (0, line.find ('(')))
+                if (c >= '0' && c <= '9')
+                    digits += c;
+            if (! digits.empty())
+                cost = std::atof (digits.c_str());
+        }
+    }
+    pclose (pipe);
+    return cost;
+}
+
 /** Runs this program again under callgrind and reads back instructions per
-    frame; an empty table where valgrind is missing or fails. */
+    frame inside each contender's own run; an empty table where valgrind is
+    missing or fails. */
 Table countInstructions()
 {
     Table table;
@@ -279,17 +348,17 @@ Table countInstructions()
     {
         std::ifstream in (file.getFullPathName().toStdString());
         std::string line, label;
-        double total = -1.0;
         while (std::getline (in, line))
         {
             const std::string trigger = "desc: Trigger: Client Request: ";
             if (line.rfind (trigger, 0) == 0)
                 label = line.substr (trigger.size());
-            else if (line.rfind ("summary: ", 0) == 0 || line.rfind ("totals: ", 0) == 0)
-                total = std::atof (line.substr (line.find (' ') + 1).c_str());
         }
         const auto first = label.find ('|'), second = label.rfind ('|');
-        if (total < 0.0 || first == std::string::npos || first == second)
+        if (first == std::string::npos || first == second)
+            continue;
+        const double total = entryCost (file, entryOf (label.substr (0, first)));
+        if (total < 0.0)
             continue;
         auto& f = table[{ label.substr (0, first), std::atoi (label.substr (first + 1, second - first - 1).c_str()) }];
         (label.substr (second + 1) == "speech" ? f.speech : f.silence) = total / frames;
@@ -344,6 +413,7 @@ const bench::Register engine ("engine", [] {
 #endif
 
     Table timed;
+    if (std::getenv (kCountOnlyVariable) == nullptr)
     {
         Contenders contenders (false);
         timed = timeAll (contenders);
