@@ -202,3 +202,34 @@ TEST (FdnReverb, SettingsFarOutOfRangeStayFinite)
                 ASSERT_TRUE (std::isfinite (out.left[i]) && std::abs (out.left[i]) < 100.0f) << size << " " << depth << " " << i;
         }
 }
+
+TEST (FdnReverb, StandingStillKeepsTheModulationInStep)
+{
+    // One reverb runs through silence, the other stands still for as long,
+    // in stretches of every length and across several renormalisations of
+    // its modulators; the sound that follows must come out the same.
+    FdnReverb running, still;
+    for (auto* r : { &running, &still })
+    {
+        r->prepare (48000.0);
+        r->set (2.5f, 1.2f, 12000.0f, 0.0f, 100.0f, 1.0f);
+    }
+    int idled = 0;
+    for (const int stretch : { 1, 3, 4, 5, 64, 511, 4096, 7, 4097, 12000 })
+    {
+        still.idle (stretch);
+        idled += stretch;
+    }
+    Signal silent ((size_t) idled, 0.0f), left ((size_t) idled), right ((size_t) idled);
+    for (int start = 0; start < idled; start += 300)
+    {
+        const int n = std::min (300, idled - start);
+        running.processBlock (silent.data() + start, left.data() + start, right.data() + start, n);
+    }
+
+    const auto input = testing_support::noise (30000, 0.5f, 5);
+    const auto a = render (running, input);
+    const auto b = render (still, input);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+}

@@ -160,21 +160,30 @@ namespace
 {
 /** The modulators' phase one sample on; renormalised every 4,096 samples so
     rounding cannot make them grow or shrink. */
-[[gnu::always_inline]] inline void advance (Float8& c, Float8& s, const Float8& cs, const Float8& ss, int32_t& counter) noexcept
+[[gnu::always_inline]] inline void rotate (Float8& c, Float8& s, const Float8& cs, const Float8& ss) noexcept
 {
     const Float8 nc = c * cs - s * ss;
     s = s * cs + c * ss;
     c = nc;
+}
 
+[[gnu::always_inline]] inline void renormalise (Float8& c, Float8& s) noexcept
+{
+    for (int j = 0; j < FdnReverb::kLines; ++j)
+    {
+        const float norm = std::sqrt (c[j] * c[j] + s[j] * s[j]);
+        c[j] /= norm;
+        s[j] /= norm;
+    }
+}
+
+[[gnu::always_inline]] inline void advance (Float8& c, Float8& s, const Float8& cs, const Float8& ss, int32_t& counter) noexcept
+{
+    rotate (c, s, cs, ss);
     if (++counter >= kRenormalisePeriod)
     {
         counter = 0;
-        for (int j = 0; j < FdnReverb::kLines; ++j)
-        {
-            const float norm = std::sqrt (c[j] * c[j] + s[j] * s[j]);
-            c[j] /= norm;
-            s[j] /= norm;
-        }
+        renormalise (c, s);
     }
 }
 
@@ -428,15 +437,36 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
 {
     if (! prepared || count <= 0)
         return;
-    // The phases in registers for the whole stretch.
+    // The phases in registers for the whole stretch, which runs in stretches
+    // up to each renormalisation: the same steps as `advance`, sample by
+    // sample, with the counter looked at once a stretch.
     Float8 c, s, cs, ss;
     load (c, modCos);
     load (s, modSin);
     load (cs, modCosStep);
     load (ss, modSinStep);
     int32_t counter = modCounter;
-    for (int i = 0; i < count; ++i)
-        advance (c, s, cs, ss, counter);
+    for (int remaining = count; remaining > 0;)
+    {
+        const int n = std::min (remaining, (int) (kRenormalisePeriod - counter));
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            rotate (c, s, cs, ss);
+            rotate (c, s, cs, ss);
+            rotate (c, s, cs, ss);
+            rotate (c, s, cs, ss);
+        }
+        for (; i < n; ++i)
+            rotate (c, s, cs, ss);
+        remaining -= n;
+        counter += n;
+        if (counter >= kRenormalisePeriod)
+        {
+            counter = 0;
+            renormalise (c, s);
+        }
+    }
     store (modCos, c);
     store (modSin, s);
     modCounter = counter;
