@@ -187,6 +187,15 @@ namespace
     }
 }
 
+/** The sum of the eight lanes in every lane, added up in the order `sumOf`
+    adds them (lanes k and k + 4, then pairs): no broadcast needed after. */
+[[gnu::always_inline]] inline Float8 sumInEveryLane (const Float8& v) noexcept
+{
+    Float8 w = v + __builtin_shufflevector (v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    w += __builtin_shufflevector (w, w, 2, 3, 0, 1, 6, 7, 4, 5);
+    return w + __builtin_shufflevector (w, w, 1, 0, 3, 2, 5, 4, 7, 6);
+}
+
 /** Where the next sample reads each line, and the four Catmull-Rom weights. */
 struct ReadPlan
 {
@@ -360,41 +369,56 @@ namespace
     load (next.w2, weight2);
     load (next.w3, weight3);
 
-    for (int j = 0; j < count; ++j)
+    // In runs that end where the staged block fills or the modulators
+    // renormalise, so the samples inside a run need neither check.
+    for (int j = 0; j < count;)
     {
-        // Each line's four points in one go, lines k and k + 4 side by side,
-        // turned into one vector of eight lines per point; then interpolate
-        // and filter all eight at once.
-        // (Read as unsigned, the starts need no widening to index.)
-        const auto at = bitsAs<UInt8> (next.starts);
-        Float8 quads[4], p[4];
-        for (int k = 0; k < 4; ++k)
+        const int n = std::min ({ count - j, kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter) });
+        float (*const stage)[kLines] = staged + (write & (kStage - 1));
+        for (int i = 0; i < n; ++i)
         {
-            Float4 low, high;
-            load (low, lines + at[k]);
-            load (high, lines + at[k + 4]);
-            join (quads[k], low, high);
+            // Each line's four points in one go, lines k and k + 4 side by side,
+            // turned into one vector of eight lines per point; then interpolate
+            // and filter all eight at once.
+            // (Read as unsigned, the starts need no widening to index.)
+            const auto at = bitsAs<UInt8> (next.starts);
+            Float8 quads[4], p[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                Float4 low, high;
+                load (low, lines + at[k]);
+                load (high, lines + at[k + 4]);
+                join (quads[k], low, high);
+            }
+            transposeHalves (quads, p);
+
+            const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
+            const Float8 damp = dampIn * value + dampKeep * dampOld;
+            const Float8 o = fromDamp * damp - fromLow * lowOld;
+            lowOld = lowIn * damp + lowKeep * lowOld;
+            dampOld = damp;
+
+            // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
+            // in. All reads above come before these writes.
+            store (stage[i], (o - 0.25f * sumInEveryLane (o)) * g + diffused[j + i] * alternating);
+            sumsOf (leftTap * o, rightTap * o, left[j + i], right[j + i]);
+
+            // The read masks the write index, which can run on past the end here.
+            rotate (c, s, cs, ss);
+            next = plan (lengths, s, rows, depth, write + i + 1, mask, shortest, longest);
         }
-        transposeHalves (quads, p);
-
-        const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
-        const Float8 damp = dampIn * value + dampKeep * dampOld;
-        const Float8 o = fromDamp * damp - fromLow * lowOld;
-        lowOld = lowIn * damp + lowKeep * lowOld;
-        dampOld = damp;
-
-        // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
-        // in. All reads above come before these writes.
-        const float mean = 0.25f * sumOf (o);
-        store (staged[write & (kStage - 1)], (o - mean) * g + diffused[j] * alternating);
-        if ((write & (kStage - 1)) == kStage - 1)
-            flushStaged (write);
-        write = (write + 1) & mask;
-
-        sumsOf (leftTap * o, rightTap * o, left[j], right[j]);
-
-        advance (c, s, cs, ss, counter);
-        next = plan (lengths, s, rows, depth, write, mask, shortest, longest);
+        write += n;
+        if ((write & (kStage - 1)) == 0)
+            flushStaged (write - 1);
+        write &= mask;
+        j += n;
+        counter += n;
+        if (counter >= kRenormalisePeriod)
+        {
+            counter = 0;
+            renormalise (c, s);
+            next = plan (lengths, s, rows, depth, write, mask, shortest, longest);
+        }
     }
 
     lineWrite = write;
