@@ -196,6 +196,45 @@ namespace
     return w + __builtin_shufflevector (w, w, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 
+/** Each sample's left and right output, the taps' products added up as
+    `sumsOf` adds them: eight samples at a time, the reductions of two
+    samples sharing each step, and the last few one by one. */
+[[gnu::always_inline]] inline void tapOutputs (const float (*outs)[FdnReverb::kLines], const Float8& leftTap, const Float8& rightTap,
+                                               float* left, float* right, int count) noexcept
+{
+    int j = 0;
+    for (; j + 8 <= count; j += 8)
+    {
+        // Lanes k and k + 4 added, left's four in the low half and right's in the high.
+        Float8 x[8];
+        for (int m = 0; m < 8; ++m)
+        {
+            Float8 o;
+            load (o, outs[j + m]);
+            const Float8 a = leftTap * o, b = rightTap * o;
+            x[m] = __builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+        // Then lanes 0 + 2 and 1 + 3, two samples side by side in each half.
+        Float8 y[4];
+        for (int m = 0; m < 4; ++m)
+            y[m] = __builtin_shufflevector (x[2 * m], x[2 * m + 1], 0, 1, 8, 9, 4, 5, 12, 13)
+                   + __builtin_shufflevector (x[2 * m], x[2 * m + 1], 2, 3, 10, 11, 6, 7, 14, 15);
+        // Then the two halves of each pair: four samples' left, then their right.
+        Float8 z[2];
+        for (int m = 0; m < 2; ++m)
+            z[m] = __builtin_shufflevector (y[2 * m], y[2 * m + 1], 0, 2, 8, 10, 4, 6, 12, 14)
+                   + __builtin_shufflevector (y[2 * m], y[2 * m + 1], 1, 3, 9, 11, 5, 7, 13, 15);
+        store (left + j, __builtin_shufflevector (z[0], z[1], 0, 1, 2, 3, 8, 9, 10, 11));
+        store (right + j, __builtin_shufflevector (z[0], z[1], 4, 5, 6, 7, 12, 13, 14, 15));
+    }
+    for (; j < count; ++j)
+    {
+        Float8 o;
+        load (o, outs[j]);
+        sumsOf (leftTap * o, rightTap * o, left[j], right[j]);
+    }
+}
+
 /** Where the next sample reads each line, and the four Catmull-Rom weights. */
 struct ReadPlan
 {
@@ -204,11 +243,12 @@ struct ReadPlan
 };
 
 [[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, float depth,
-                                             int32_t write, int32_t mask, float shortest, float longest) noexcept
+                                             const Int8& writeLessTwo, int32_t mask, float shortest, float longest) noexcept
 {
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
-    // four points start one before that.
+    // four points start one before that. (The write index comes in every
+    // lane, less those two, as the caller keeps it.)
 
     // Kept inside the buffer and behind the staged samples whatever the
     // setting; a NaN lands on the shortest distance.
@@ -220,7 +260,7 @@ struct ReadPlan
 
     // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
     const Float8 t2 = t * t;
-    return { rows + ((write - whole - 2) & mask),
+    return { rows + ((writeLessTwo - whole) & mask),
              t * (-0.5f + t * (1.0f - 0.5f * t)),
              1.0f + t2 * (-2.5f + 1.5f * t),
              t * (0.5f + t * (2.0f - 1.5f * t)),
@@ -247,7 +287,8 @@ inline void FdnReverb::planReads() noexcept
     load (lengths, lineLengths);
     load (s, modSin);
     load (rows, lineRows);
-    const auto p = plan (lengths, s, rows, modDepthSamples, lineWrite, lineMask, (float) (kStage + 2), (float) (lineLength - 2));
+    const auto p = plan (lengths, s, rows, modDepthSamples, (lineWrite - 2) + Int8 {}, lineMask, (float) (kStage + 2),
+                         (float) (lineLength - 2));
     store (readStart, p.starts);
     store (weight0, p.w0);
     store (weight1, p.w1);
@@ -258,24 +299,35 @@ inline void FdnReverb::planReads() noexcept
 inline void FdnReverb::flushStaged (int32_t write) noexcept
 {
     // Sixteen samples of eight lines become sixteen samples of each line,
-    // four by four; the block at the start of the lines is mirrored into the
-    // guard too.
+    // eight by eight: lines k and k + 4 come out side by side from each four
+    // samples, then join up. The block at the start of the lines is mirrored
+    // into the guard too. (The rows in locals: the stores could otherwise
+    // change them, as far as the compiler knows.)
     float* const lines = lineStore.data();
+    Int8 row;
+    load (row, lineRows);
     const int32_t start = write & ~(kStage - 1);
-    for (int s = 0; s < kStage; s += 4)
-        for (int h = 0; h < kLines; h += 4)
+    const auto sampleRow = [this] (int s) {
+        Float8 v;
+        load (v, staged[s]);
+        return v;
+    };
+    for (int s = 0; s < kStage; s += 8)
+    {
+        const Float8 first[4] = { sampleRow (s), sampleRow (s + 1), sampleRow (s + 2), sampleRow (s + 3) };
+        const Float8 second[4] = { sampleRow (s + 4), sampleRow (s + 5), sampleRow (s + 6), sampleRow (s + 7) };
+        Float8 early[4], late[4];
+        transposeHalves (first, early);
+        transposeHalves (second, late);
+        for (int k = 0; k < 4; ++k)
         {
-            Float4 samples[4], perLine[4];
-            for (int r = 0; r < 4; ++r)
-                load (samples[r], staged[s + r] + h);
-            transpose (samples, perLine);
-            for (int k = 0; k < 4; ++k)
-            {
-                store (lines + lineRows[h + k] + start + s, perLine[k]);
-                if (start == 0)
-                    store (lines + lineRows[h + k] + lineLength + s, perLine[k]);
-            }
+            store (lines + row[k] + start + s, __builtin_shufflevector (early[k], late[k], 0, 1, 2, 3, 8, 9, 10, 11));
+            store (lines + row[k + 4] + start + s, __builtin_shufflevector (early[k], late[k], 4, 5, 6, 7, 12, 13, 14, 15));
         }
+    }
+    if (start == 0)
+        for (int k = 0; k < kLines; ++k)
+            std::copy_n (lines + row[k], kGuard, lines + row[k] + lineLength);
 }
 
 void FdnReverb::process (float x, float& left, float& right) noexcept
@@ -369,57 +421,71 @@ namespace
     load (next.w2, weight2);
     load (next.w3, weight3);
 
-    // In runs that end where the staged block fills or the modulators
-    // renormalise, so the samples inside a run need neither check.
-    for (int j = 0; j < count;)
+    // The lines' outputs, a row of eight per sample, tapped after the piece.
+    alignas (32) float outs[kPiece][kLines];
+
+    // The write index and the modulators' counter move on in runs that end
+    // where the staged block fills or the modulators renormalise: the
+    // samples inside a run count down to that one check.
+    float* stage = staged[write & (kStage - 1)];
+    Int8 writeLessTwo = (write - 2) + Int8 {};
+    int runStart = 0;
+    int untilCheck = std::min (kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter));
+    for (int j = 0; j < count; ++j)
     {
-        const int n = std::min ({ count - j, kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter) });
-        float (*const stage)[kLines] = staged + (write & (kStage - 1));
-        for (int i = 0; i < n; ++i)
+        // Each line's four points in one go, lines k and k + 4 side by side,
+        // turned into one vector of eight lines per point; then interpolate
+        // and filter all eight at once.
+        // (Read as unsigned, the starts need no widening to index.)
+        const auto at = bitsAs<UInt8> (next.starts);
+        Float8 quads[4], p[4];
+        for (int k = 0; k < 4; ++k)
         {
-            // Each line's four points in one go, lines k and k + 4 side by side,
-            // turned into one vector of eight lines per point; then interpolate
-            // and filter all eight at once.
-            // (Read as unsigned, the starts need no widening to index.)
-            const auto at = bitsAs<UInt8> (next.starts);
-            Float8 quads[4], p[4];
-            for (int k = 0; k < 4; ++k)
+            Float4 low, high;
+            load (low, lines + at[k]);
+            load (high, lines + at[k + 4]);
+            join (quads[k], low, high);
+        }
+        transposeHalves (quads, p);
+
+        const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
+        const Float8 damp = dampIn * value + dampKeep * dampOld;
+        const Float8 o = fromDamp * damp - fromLow * lowOld;
+        lowOld = lowIn * damp + lowKeep * lowOld;
+        dampOld = damp;
+
+        // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
+        // in. All reads above come before these writes.
+        store (stage, (o - 0.25f * sumInEveryLane (o)) * g + diffused[j] * alternating);
+        stage += kLines;
+        store (outs[j], o);
+
+        rotate (c, s, cs, ss);
+        // The read masks the write index, which can run on past the end here.
+        writeLessTwo += 1;
+        if (--untilCheck == 0) [[unlikely]]
+        {
+            const int n = j + 1 - runStart;
+            runStart = j + 1;
+            write += n;
+            if ((write & (kStage - 1)) == 0)
+                flushStaged (write - 1);
+            write &= mask;
+            counter += n;
+            if (counter >= kRenormalisePeriod)
             {
-                Float4 low, high;
-                load (low, lines + at[k]);
-                load (high, lines + at[k + 4]);
-                join (quads[k], low, high);
+                counter = 0;
+                renormalise (c, s);
             }
-            transposeHalves (quads, p);
-
-            const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
-            const Float8 damp = dampIn * value + dampKeep * dampOld;
-            const Float8 o = fromDamp * damp - fromLow * lowOld;
-            lowOld = lowIn * damp + lowKeep * lowOld;
-            dampOld = damp;
-
-            // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
-            // in. All reads above come before these writes.
-            store (stage[i], (o - 0.25f * sumInEveryLane (o)) * g + diffused[j + i] * alternating);
-            sumsOf (leftTap * o, rightTap * o, left[j + i], right[j + i]);
-
-            // The read masks the write index, which can run on past the end here.
-            rotate (c, s, cs, ss);
-            next = plan (lengths, s, rows, depth, write + i + 1, mask, shortest, longest);
+            stage = staged[write & (kStage - 1)];
+            untilCheck = std::min (kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter));
         }
-        write += n;
-        if ((write & (kStage - 1)) == 0)
-            flushStaged (write - 1);
-        write &= mask;
-        j += n;
-        counter += n;
-        if (counter >= kRenormalisePeriod)
-        {
-            counter = 0;
-            renormalise (c, s);
-            next = plan (lengths, s, rows, depth, write, mask, shortest, longest);
-        }
+        next = plan (lengths, s, rows, depth, writeLessTwo, mask, shortest, longest);
     }
+    write = (write + count - runStart) & mask;
+    counter += count - runStart;
+
+    tapOutputs (outs, leftTap, rightTap, left, right, count);
 
     lineWrite = write;
     store (dampStates, dampOld);
