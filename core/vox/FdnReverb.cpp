@@ -235,11 +235,11 @@ namespace
     }
 }
 
-/** Where the next sample reads each line, and the four Catmull-Rom weights. */
+/** Where the next sample reads each line, and how far between its points. */
 struct ReadPlan
 {
     Int8 starts;
-    Float8 w0, w1, w2, w3;
+    Float8 t;
 };
 
 [[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, float depth,
@@ -256,15 +256,21 @@ struct ReadPlan
     distance = distance > shortest ? distance : shortest;
     distance = distance < longest ? distance : longest;
     const Int8 whole = __builtin_convertvector (distance, Int8);
-    const Float8 t = 1.0f - (distance - __builtin_convertvector (whole, Float8));
+    return { rows + ((writeLessTwo - whole) & mask), 1.0f - (distance - __builtin_convertvector (whole, Float8)) };
+}
 
-    // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point.
+/** The eight lines' values between their four points, at t from the second. */
+[[gnu::always_inline]] inline Float8 interpolate (const Float8 (&p)[4], const Float8& t) noexcept
+{
+    // Catmull-Rom, p1 + c1 t + c2 t^2 + c3 t^3, gathered per point. The
+    // weights are worked out here rather than planned with the reads, so
+    // only t waits in a register from one sample to the next.
     const Float8 t2 = t * t;
-    return { rows + ((writeLessTwo - whole) & mask),
-             t * (-0.5f + t * (1.0f - 0.5f * t)),
-             1.0f + t2 * (-2.5f + 1.5f * t),
-             t * (0.5f + t * (2.0f - 1.5f * t)),
-             t2 * (-0.5f + 0.5f * t) };
+    const Float8 w0 = t * (-0.5f + t * (1.0f - 0.5f * t));
+    const Float8 w1 = 1.0f + t2 * (-2.5f + 1.5f * t);
+    const Float8 w2 = t * (0.5f + t * (2.0f - 1.5f * t));
+    const Float8 w3 = t2 * (-0.5f + 0.5f * t);
+    return (w0 * p[0] + w1 * p[1]) + (w2 * p[2] + w3 * p[3]);
 }
 } // namespace
 
@@ -290,10 +296,7 @@ inline void FdnReverb::planReads() noexcept
     const auto p = plan (lengths, s, rows, modDepthSamples, (lineWrite - 2) + Int8 {}, lineMask, (float) (kStage + 2),
                          (float) (lineLength - 2));
     store (readStart, p.starts);
-    store (weight0, p.w0);
-    store (weight1, p.w1);
-    store (weight2, p.w2);
-    store (weight3, p.w3);
+    store (readFraction, p.t);
 }
 
 inline void FdnReverb::flushStaged (int32_t write) noexcept
@@ -416,10 +419,7 @@ namespace
 
     ReadPlan next;
     load (next.starts, readStart);
-    load (next.w0, weight0);
-    load (next.w1, weight1);
-    load (next.w2, weight2);
-    load (next.w3, weight3);
+    load (next.t, readFraction);
 
     // The lines' outputs, a row of eight per sample, tapped after the piece.
     alignas (32) float outs[kPiece][kLines];
@@ -448,7 +448,7 @@ namespace
         }
         transposeHalves (quads, p);
 
-        const Float8 value = (next.w0 * p[0] + next.w1 * p[1]) + (next.w2 * p[2] + next.w3 * p[3]);
+        const Float8 value = interpolate (p, next.t);
         const Float8 damp = dampIn * value + dampKeep * dampOld;
         const Float8 o = fromDamp * damp - fromLow * lowOld;
         lowOld = lowIn * damp + lowKeep * lowOld;
@@ -494,10 +494,7 @@ namespace
     store (modSin, s);
     modCounter = counter;
     store (readStart, next.starts);
-    store (weight0, next.w0);
-    store (weight1, next.w1);
-    store (weight2, next.w2);
-    store (weight3, next.w3);
+    store (readFraction, next.t);
 }
 
 PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* left, float* right, int count) noexcept

@@ -99,13 +99,10 @@ private:
     alignas (32) float modSinStep[kLines] {};
     int32_t modCounter = 0;
 
-    // Where the next call reads each line and the four Catmull-Rom weights:
+    // Where the next call reads each line and how far between the points:
     // worked out ahead, so a call starts straight with its reads.
     alignas (32) int32_t readStart[kLines] {};
-    alignas (32) float weight0[kLines] {};
-    alignas (32) float weight1[kLines] {};
-    alignas (32) float weight2[kLines] {};
-    alignas (32) float weight3[kLines] {};
+    alignas (32) float readFraction[kLines] {};
 
     // The diffusers likewise share one allocation, a row each, and one write index.
     std::vector<float> diffuserStore;
