@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pelto::vox
 {
@@ -75,14 +76,18 @@ void FdnReverb::prepare (double newSampleRate)
     advanceModulators();   // the phase of the first call
 
     diffuserLength = powerOfTwoAtLeast ((int) (sampleRate * 0.03) + 4);
-    diffuserMask = diffuserLength - 1;
-    diffuserWrite = 0;
-    diffuserStore.assign ((size_t) (kDiffusers * diffuserLength), 0.0f);
+    diffuserRow = 2 * diffuserLength + kPiece;
+    diffuserStore.assign ((size_t) (kDiffusers * diffuserRow), 0.0f);
+    shortestDiffuser = diffuserLength;
+    longestDiffuser = 1;
     for (int k = 0; k < kDiffusers; ++k)
     {
         diffuserMs[k] = kDiffuserMs[k];
         diffuserLengths[k] = std::clamp ((int32_t) std::lround (diffuserMs[k] * sampleRate / 1000.0), 1, diffuserLength);
+        shortestDiffuser = std::min (shortestDiffuser, diffuserLengths[k]);
+        longestDiffuser = std::max (longestDiffuser, diffuserLengths[k]);
     }
+    diffuserWrite = longestDiffuser;
 
     preDelayLine.prepare ((int) (sampleRate * 0.25) + 4);
     prepared = true;
@@ -338,23 +343,6 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     processBlock (&x, &left, &right, 1);
 }
 
-namespace
-{
-/** One Schroeder all-pass over a run no longer than its delay: every sample
-    it reads was written before the run, so the run is a vector loop. */
-[[gnu::always_inline]] inline void allPassRun (const float* __restrict delayed, float* __restrict into,
-                                               float* __restrict signal, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const float d = delayed[i];
-        const float v = signal[i] + kDiffusion * d;
-        into[i] = v;
-        signal[i] = d - kDiffusion * v;
-    }
-}
-} // namespace
-
 [[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
 {
     // The input filters: the high-pass, then a steeper one and the low-pass,
@@ -369,22 +357,64 @@ namespace
     preDelayLine.write (diffused, count);
     preDelayLine.readBack (preDelaySamples + count - 1, diffused, count);
 
-    // The all-passes in series, each over the whole piece in turn, in runs
-    // that do not cross its delay nor the end of its row.
+    runDiffusers (diffused, count);
+}
+
+[[gnu::always_inline]] inline void FdnReverb::runDiffusers (float* signal, int count) noexcept
+{
+    // Each row runs on from where the last piece ended, never wrapping: when
+    // a piece would pass its end, the history the delays still reach moves
+    // back to its start, for every row at once.
+    float* const store0 = diffuserStore.data();
+    if (diffuserWrite + count > diffuserRow)
+    {
+        for (int k = 0; k < kDiffusers; ++k)
+        {
+            float* const row = store0 + (size_t) k * (size_t) diffuserRow;
+            std::memmove (row, row + diffuserWrite - longestDiffuser, sizeof (float) * (size_t) longestDiffuser);
+        }
+        diffuserWrite = longestDiffuser;
+    }
+    float* into[kDiffusers];
+    const float* delayed[kDiffusers];
     for (int k = 0; k < kDiffusers; ++k)
     {
-        float* const row = diffuserStore.data() + (size_t) k * (size_t) diffuserLength;
-        const int32_t delay = diffuserLengths[k];
-        for (int j = 0; j < count;)
-        {
-            const int32_t writeAt = (diffuserWrite + j) & diffuserMask;
-            const int32_t readAt = (writeAt - delay) & diffuserMask;
-            const int run = std::min ({ count - j, (int) delay, (int) (diffuserLength - writeAt), (int) (diffuserLength - readAt) });
-            allPassRun (row + readAt, row + writeAt, diffused + j, run);
-            j += run;
-        }
+        into[k] = store0 + (size_t) k * (size_t) diffuserRow + diffuserWrite;
+        delayed[k] = into[k] - diffuserLengths[k];
     }
-    diffuserWrite = (diffuserWrite + count) & diffuserMask;
+    diffuserWrite += count;
+
+    // The four Schroeder all-passes in series, eight samples at a time
+    // through all four where every delay reaches back past those eight, then
+    // sample by sample.
+    int j = 0;
+    if (shortestDiffuser >= 8)
+        for (; j + 8 <= count; j += 8)
+        {
+            Float8 v;
+            load (v, signal + j);
+            for (int k = 0; k < kDiffusers; ++k)
+            {
+                Float8 d;
+                load (d, delayed[k] + j);
+                const Float8 w = v + kDiffusion * d;
+                store (into[k] + j, w);
+                v = d - kDiffusion * w;
+            }
+            store (signal + j, v);
+        }
+    for (; j < count; ++j)
+    {
+        float v = signal[j];
+        for (int k = 0; k < kDiffusers; ++k)
+        {
+            const float d = delayed[k][j];
+            const float w = v + kDiffusion * d;
+            into[k][j] = w;
+            v = d - kDiffusion * w;
+        }
+        signal[j] = v;
+    }
 }
 
 [[gnu::always_inline]] inline void FdnReverb::runLines (const float* diffused, float* left, float* right, int count) noexcept

@@ -64,6 +64,7 @@ private:
     // diffusers) over the whole piece, then the lines over it.
     static constexpr int kPiece = 128;
     void runFrontEnd (const float* input, float* diffused, int count) noexcept;
+    void runDiffusers (float* signal, int count) noexcept;
     void runLines (const float* diffused, float* left, float* right, int count) noexcept;
 
     // The eight lines share one allocation, a row each, and one write index
@@ -104,11 +105,14 @@ private:
     alignas (32) int32_t readStart[kLines] {};
     alignas (32) float readFraction[kLines] {};
 
-    // The diffusers likewise share one allocation, a row each, and one write index.
+    // The diffusers likewise share one allocation, a row each, and one write
+    // index; a row holds twice the longest delay and a piece, so it slides
+    // back rarely instead of wrapping.
     std::vector<float> diffuserStore;
-    int32_t diffuserLength = 0;   // power of two
-    int32_t diffuserMask = 0;
+    int32_t diffuserLength = 0;   // power of two, at least every delay
+    int32_t diffuserRow = 0;
     int32_t diffuserWrite = 0;
+    int32_t shortestDiffuser = 1, longestDiffuser = 1;
     float diffuserMs[kDiffusers] {};
     int32_t diffuserLengths[kDiffusers] {};   // delays in samples
     int32_t preDelaySamples = 1;
