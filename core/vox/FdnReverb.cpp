@@ -309,12 +309,12 @@ inline void FdnReverb::flushStaged (int32_t write) noexcept
     // Sixteen samples of eight lines become sixteen samples of each line,
     // eight by eight: lines k and k + 4 come out side by side from each four
     // samples, then join up. The block at the start of the lines is mirrored
-    // into the guard too. (The rows in locals: the stores could otherwise
-    // change them, as far as the compiler knows.)
-    float* const lines = lineStore.data();
-    Int8 row;
-    load (row, lineRows);
+    // into the guard too. (The rows are a whole number of strides apart,
+    // kept in a local: the stores could otherwise change it, as far as the
+    // compiler knows.)
+    const auto stride = (size_t) (lineLength + kGuard);
     const int32_t start = write & ~(kStage - 1);
+    float* const first = lineStore.data() + start;
     const auto sampleRow = [this] (int s) {
         Float8 v;
         load (v, staged[s]);
@@ -322,20 +322,21 @@ inline void FdnReverb::flushStaged (int32_t write) noexcept
     };
     for (int s = 0; s < kStage; s += 8)
     {
-        const Float8 first[4] = { sampleRow (s), sampleRow (s + 1), sampleRow (s + 2), sampleRow (s + 3) };
-        const Float8 second[4] = { sampleRow (s + 4), sampleRow (s + 5), sampleRow (s + 6), sampleRow (s + 7) };
-        Float8 early[4], late[4];
-        transposeHalves (first, early);
-        transposeHalves (second, late);
+        const Float8 early[4] = { sampleRow (s), sampleRow (s + 1), sampleRow (s + 2), sampleRow (s + 3) };
+        const Float8 late[4] = { sampleRow (s + 4), sampleRow (s + 5), sampleRow (s + 6), sampleRow (s + 7) };
+        Float8 earlyLines[4], lateLines[4];
+        transposeHalves (early, earlyLines);
+        transposeHalves (late, lateLines);
         for (int k = 0; k < 4; ++k)
         {
-            store (lines + row[k] + start + s, __builtin_shufflevector (early[k], late[k], 0, 1, 2, 3, 8, 9, 10, 11));
-            store (lines + row[k + 4] + start + s, __builtin_shufflevector (early[k], late[k], 4, 5, 6, 7, 12, 13, 14, 15));
+            store (first + (size_t) k * stride + s, __builtin_shufflevector (earlyLines[k], lateLines[k], 0, 1, 2, 3, 8, 9, 10, 11));
+            store (first + (size_t) (k + 4) * stride + s,
+                   __builtin_shufflevector (earlyLines[k], lateLines[k], 4, 5, 6, 7, 12, 13, 14, 15));
         }
     }
     if (start == 0)
         for (int k = 0; k < kLines; ++k)
-            std::copy_n (lines + row[k], kGuard, lines + row[k] + lineLength);
+            std::copy_n (first + (size_t) k * stride, kGuard, first + (size_t) k * stride + lineLength);
 }
 
 void FdnReverb::process (float x, float& left, float& right) noexcept
