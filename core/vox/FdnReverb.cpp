@@ -536,6 +536,11 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
         std::fill_n (right, count, 0.0f);
         return;
     }
+    if (! readsPlanned)
+    {
+        planReads();
+        readsPlanned = true;
+    }
 
     // Nothing in the front end hears the lines, so it runs a piece ahead of
     // them: a piece is at most as long as the pre-delay can take in before a
@@ -568,13 +573,9 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
     {
         const int n = std::min (remaining, (int) (kRenormalisePeriod - counter));
         int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            rotate (c, s, cs, ss);
-            rotate (c, s, cs, ss);
-            rotate (c, s, cs, ss);
-            rotate (c, s, cs, ss);
-        }
+        for (; i + 8 <= n; i += 8)
+            for (int k = 0; k < 8; ++k)
+                rotate (c, s, cs, ss);
         for (; i < n; ++i)
             rotate (c, s, cs, ss);
         remaining -= n;
@@ -588,6 +589,7 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
     store (modCos, c);
     store (modSin, s);
     modCounter = counter;
-    planReads();
+    // Planned by the block that follows, once, however many stretches came before.
+    readsPlanned = false;
 }
 } // namespace pelto::vox

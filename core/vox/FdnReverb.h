@@ -104,6 +104,7 @@ private:
     // worked out ahead, so a call starts straight with its reads.
     alignas (32) int32_t readStart[kLines] {};
     alignas (32) float readFraction[kLines] {};
+    bool readsPlanned = true;   // false after standing still
 
     // The diffusers likewise share one allocation, a row each, and one write
     // index; a row holds twice the longest delay and a piece, so it slides
