@@ -494,7 +494,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         rotate (c, s, cs, ss);
         // The read masks the write index, which can run on past the end here.
         writeLessTwo += 1;
-        if (--untilCheck == 0) [[unlikely]]
+        if (__builtin_expect (--untilCheck == 0, 0))
         {
             const int n = j + 1 - runStart;
             runStart = j + 1;
