@@ -107,10 +107,8 @@ void FdnReverb::reset() noexcept
     std::fill (std::begin (lowStates), std::end (lowStates), 0.0f);
 
     // One NaN or infinite input would otherwise stay in these for good.
-    inputHighPass.reset();
-    steepHighPass.reset();
-    lowPass.reset();
-    shelf.reset();
+    for (auto& filter : inputFilters)
+        filter.reset();
 }
 
 void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float preDelayMs, float lowCutHz, float depth) noexcept
@@ -138,15 +136,15 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     dampingCoefficient = (float) std::exp (-2.0 * kPi * dampingHz / srf);
 
     // Two sections at Q 0.54 and 1.31 make a fourth-order Butterworth high-pass.
-    inputHighPass.setHighPass (sampleRate, lowCutHz, 1.08);
-    steepHighPass.setHighPass (sampleRate, lowCutHz, 2.62);
+    inputFilters[kInputHighPass].setHighPass (sampleRate, lowCutHz, 1.08);
+    inputFilters[kSteepHighPass].setHighPass (sampleRate, lowCutHz, 2.62);
 
     const float lowBandHz = std::clamp (1.7f * lowCutHz, 220.0f, 900.0f);
     lowCoefficient = (float) std::exp (-2.0 * kPi * lowBandHz / srf);
     lowAmount = soft ? 0.12f : 0.26f;
 
-    lowPass.setLowPass (sampleRate, std::min (0.45f * srf, 1.4f * dampingHz), 1.4);
-    shelf.setHighShelf (sampleRate, std::min (0.49 * sampleRate, 2000.0), 1.2, kShelfGain);
+    inputFilters[kLowPass].setLowPass (sampleRate, std::min (0.45f * srf, 1.4f * dampingHz), 1.4);
+    inputFilters[kShelf].setHighShelf (sampleRate, std::min (0.49 * sampleRate, 2000.0), 1.2, kShelfGain);
 
     modDepthSamples = modulation * 0.0006f * srf;
 
@@ -347,12 +345,20 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
 [[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
 {
     // The input filters: the high-pass, then a steeper one and the low-pass,
-    // or (soft) the low-pass and the shelf.
-    Biquad chain[3] = { inputHighPass, soft ? lowPass : steepHighPass, soft ? shelf : lowPass };
-    Biquad::processChain (chain, 3, input, diffused, count);
-    inputHighPass = chain[0];
-    (soft ? lowPass : steepHighPass) = chain[1];
-    (soft ? shelf : lowPass) = chain[2];
+    // or (soft) the low-pass and the shelf. The plain chain lies in order in
+    // the filters; the soft one is gathered for the piece.
+    if (soft)
+    {
+        Biquad chain[3] = { inputFilters[kInputHighPass], inputFilters[kLowPass], inputFilters[kShelf] };
+        Biquad::processChain (chain, 3, input, diffused, count);
+        inputFilters[kInputHighPass] = chain[0];
+        inputFilters[kLowPass] = chain[1];
+        inputFilters[kShelf] = chain[2];
+    }
+    else
+    {
+        Biquad::processChain (inputFilters, 3, input, diffused, count);
+    }
 
     // Sample j is read as the sample written preDelaySamples before it.
     preDelayLine.write (diffused, count);

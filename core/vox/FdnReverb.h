@@ -90,7 +90,6 @@ private:
     alignas (32) float lineLengths[kLines] {};
     float lowCoefficient = 0.95f;
     float lowAmount = 0.3f;
-    Biquad steepHighPass;
 
     // Quadrature oscillators, renormalised every 4,096 samples so rounding
     // cannot make them grow or shrink. They hold the phase of the next call.
@@ -118,9 +117,9 @@ private:
     int32_t diffuserLengths[kDiffusers] {};   // delays in samples
     int32_t preDelaySamples = 1;
     pelto::Delay preDelayLine;
-    Biquad inputHighPass;
-    Biquad lowPass;
-    Biquad shelf;
+    // The input filters, the plain chain's three first in the order they run.
+    enum : int { kInputHighPass, kSteepHighPass, kLowPass, kShelf };
+    Biquad inputFilters[4];
 
     double sampleRate = 44100.0;
     float decay = 1.8f;
