@@ -360,9 +360,11 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         Biquad::processChain (inputFilters, 3, input, diffused, count);
     }
 
-    // Sample j is read as the sample written preDelaySamples before it.
+    // Sample j is read as the sample written preDelaySamples before it; with
+    // no pre-delay, that is the sample itself, already in place.
     preDelayLine.write (diffused, count);
-    preDelayLine.readBack (preDelaySamples + count - 1, diffused, count);
+    if (preDelaySamples > 1)
+        preDelayLine.readBack (preDelaySamples + count - 1, diffused, count);
 
     runDiffusers (diffused, count);
 }
