@@ -106,8 +106,8 @@ private:
     bool readsPlanned = true;   // false after standing still
 
     // The diffusers likewise share one allocation, a row each, and one write
-    // index; a row holds twice the longest delay and a piece, so it slides
-    // back rarely instead of wrapping.
+    // index; a row holds twice the buffer length and a piece, so it slides
+    // its history back now and then instead of wrapping.
     std::vector<float> diffuserStore;
     int32_t diffuserLength = 0;   // power of two, at least every delay
     int32_t diffuserRow = 0;
