@@ -77,9 +77,23 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     const float wanted = 0.0f * amount;
     const float target = wanted < maxReduction ? wanted : maxReduction;
     const float halfKnee = 0.5f * kneeDb;
+    const auto inKnee = [this, halfKnee] (float r) { return -1000.0f - r - thresholdDb > -halfKnee; };
+
+    // Each step lands between the reduction and the target (its coefficient
+    // is below 1), and the knee test is monotonic in the reduction: with
+    // neither end in the knee, no step of the block is.
+    if (! inKnee (now) && ! inKnee (target))
+    {
+        for (int j = 0; j < count; ++j)
+            stepTowards (target, now, average);
+        reduction = now;
+        avgReduction = average;
+        return;
+    }
+
     for (int j = 0; j < count; ++j)
     {
-        if (-1000.0f - now - thresholdDb > -halfKnee)
+        if (inKnee (now))
         {
             reduction = now;
             avgReduction = average;

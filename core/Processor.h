@@ -92,7 +92,7 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
     void runEffects (int count) noexcept;
     int runAwake (int offset, int count) noexcept;
-    void rest (int offset, int count) noexcept;
+    void rest (int offset, int count, bool silent) noexcept;
     bool restHindered() const noexcept;
     bool detectorsSettled() const noexcept;
     bool spaceStandsStill() const noexcept;
@@ -119,6 +119,9 @@ private:
     int64_t lastLoud = 0;
     int64_t restHold = 1;
     bool restingNow = false;
+    // How many of the first samples of the effects' four output channels in
+    // `work` a rest has left at zero, and nothing has written since.
+    int effectsZeroUpTo = 0;
 
     /** Per sample of a chunk: the main reverb's output pair and its level,
         duck gains, and one layer's output pair. */

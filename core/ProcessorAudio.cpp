@@ -162,6 +162,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     lastLoud = 0;
     restHold = echo.left.length() + 1;
     restingNow = false;
+    effectsZeroUpTo = 0;
 
     setLatencySamples (0);
 }
