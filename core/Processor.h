@@ -105,6 +105,23 @@ private:
     EngineParams raw;   // the parameters in their own units
     bool prepared = false;
 
+    /** Counts the changes of the engine's parameters, told by the tree after
+        each new value is in place: a block that finds the count and the tempo
+        as the last one left them has its settings and targets already. */
+    struct ParamChanges : juce::AudioProcessorValueTreeState::Listener
+    {
+        ~ParamChanges() override;
+        void listenTo (juce::AudioProcessorValueTreeState& tree);
+        void parameterChanged (const juce::String&, float) override { count.fetch_add (1, std::memory_order_release); }
+
+        std::atomic<uint32_t> count { 0 };
+        juce::AudioProcessorValueTreeState* listened = nullptr;
+    };
+    ParamChanges paramChanges;
+    uint32_t changesSeen = 0;
+    double tempoSeen = 0.0;
+    bool targetsStale = true;   // the next block reads every parameter again
+
     // Held from the block's parameter reads for its chunks.
     bool revOnNow = true, echoOnNow = true, spaceOnNow = true, bypassOnNow = false;
     bool frontNow = true;

@@ -79,6 +79,21 @@ inline bool usableNumber (double v) noexcept
 }
 } // namespace
 
+BrimletProcessor::ParamChanges::~ParamChanges()
+{
+    if (listened != nullptr)
+        for (const char* id : EngineParams::kIds)
+            listened->removeParameterListener (id, this);
+}
+
+void BrimletProcessor::ParamChanges::listenTo (juce::AudioProcessorValueTreeState& tree)
+{
+    // Adding twice adds once.
+    listened = &tree;
+    for (const char* id : EngineParams::kIds)
+        tree.addParameterListener (id, this);
+}
+
 void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
 {
     // Every parameter the engine reads is found once; without them there is nothing to prepare.
@@ -88,6 +103,8 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
         setLatencySamples (0);
         return;
     }
+    paramChanges.listenTo (*params);
+    targetsStale = true;
 
     sr = newRate;
     chunk = std::max (maximumBlock, 4096);
@@ -254,10 +271,20 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
     readKeySource (n);
 
-    if (watchedChanged())
-        updateParams();
-
-    setBlockTargets();
+    // Only a change of a parameter or of the tempo can move a setting or a
+    // target; the count is read before the values, so a change landing
+    // meanwhile is taken again next block.
+    const uint32_t changes = paramChanges.count.load (std::memory_order_acquire);
+    const double tempoNow = tempo.load();
+    if (targetsStale || changes != changesSeen || tempoNow != tempoSeen)
+    {
+        targetsStale = false;
+        changesSeen = changes;
+        tempoSeen = tempoNow;
+        if (watchedChanged())
+            updateParams();
+        setBlockTargets();
+    }
 
     for (int start = 0; start < n; start += chunk)
         processChunk (buffer, start, std::min (n - start, (int) chunk));
