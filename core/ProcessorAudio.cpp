@@ -48,9 +48,30 @@ constexpr float kLoudest = 1000.0f;
     detector for good. */
 inline float safeSend (float x) noexcept
 {
-    if (! (x - x == 0.0f))
-        return 0.0f;   // NaN or infinite
-    return x < -kLoudest ? -kLoudest : (x > kLoudest ? kLoudest : x);
+    // Both answers worked out and one chosen, so a block of sends runs as vectors.
+    const float limited = x < -kLoudest ? -kLoudest : (x > kLoudest ? kLoudest : x);
+    return x - x == 0.0f ? limited : 0.0f;   // NaN or infinite: silence
+}
+
+/** The mono input of one or two channels, summed and scaled as adding each
+    channel to zeros and then scaling would: one pass, as vectors. */
+[[gnu::always_inline]] inline void monoSum (float* __restrict out, const float* __restrict first,
+                                            const float* __restrict second, float scale, int count) noexcept
+{
+    if (second != nullptr)
+        for (int i = 0; i < count; ++i)
+            out[i] = ((0.0f + first[i]) + second[i]) * scale;
+    else
+        for (int i = 0; i < count; ++i)
+            out[i] = (0.0f + first[i]) * scale;
+}
+
+/** The effects' send of a chunk: the mean of the dry pair, kept finite. */
+[[gnu::always_inline]] inline void sendOf (float* __restrict send, const float* __restrict left,
+                                           const float* __restrict right, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        send[j] = safeSend (0.5f * (left[j] + right[j]));
 }
 
 /** Meter readings of four samples, kept finite, so that an infinite input
@@ -60,6 +81,14 @@ inline pelto::vox::lanes::Float4 meterLevels (pelto::vox::lanes::Float4 v) noexc
     using namespace pelto::vox::lanes;
     const Float4 magnitude = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
     return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float4 {} + kLoudest : Float4 {});
+}
+
+/** `meterLevels` of eight samples. */
+inline pelto::vox::lanes::Float8 meterLevels (const pelto::vox::lanes::Float8& v) noexcept
+{
+    using namespace pelto::vox::lanes;
+    const Float8 magnitude = bitsAs<Float8> (bitsAs<Int8> (v) & 0x7fffffff);
+    return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float8 {} + kLoudest : Float8 {});
 }
 
 /** One channel of the output mix with both gains settled, as the ramping
@@ -261,10 +290,18 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     for (int start = 0; start < n; start += piece)
     {
         const int count = std::min (n - start, piece);
-        std::fill (mono.begin(), mono.begin() + count, 0.0f);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch, start), count);
-        juce::FloatVectorOperations::multiply (mono.data(), scale, count);
+        if (channels <= 2)
+        {
+            monoSum (mono.data(), buffer.getReadPointer (0, start), channels > 1 ? buffer.getReadPointer (1, start) : nullptr,
+                     scale, count);
+        }
+        else
+        {
+            std::fill (mono.begin(), mono.begin() + count, 0.0f);
+            for (int ch = 0; ch < channels; ++ch)
+                juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch, start), count);
+            juce::FloatVectorOperations::multiply (mono.data(), scale, count);
+        }
 
         publishLink (mono.data(), count, start);
         feedVoiceCapture (count);
@@ -398,17 +435,13 @@ void BrimletProcessor::setBlockTargets() noexcept
     spaceWidthNow = raw[P::spaceWidth] * 0.01f;
 }
 
-void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
     buffer.setNotClear();
     for (int ch = 0; ch < 2; ++ch)
         dry.copyFrom (ch, 0, buffer, ch, start, count);
 
-    float* const send = work.getWritePointer (4);
-    const float* const dryL = dry.getReadPointer (0);
-    const float* const dryR = dry.getReadPointer (1);
-    for (int j = 0; j < count; ++j)
-        send[j] = safeSend (0.5f * (dryL[j] + dryR[j]));
+    sendOf (work.getWritePointer (4), dry.getReadPointer (0), dry.getReadPointer (1), count);
 
     runEffects (count);
     mixAndBypass (buffer, start, count);
@@ -602,10 +635,34 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
         }
 
         using namespace pelto::vox::lanes;
-        Float4 sumIn {}, sumOut {}, peakIn {}, peakOut {};
-        const auto level = meterLevels;
-        const auto larger = [] (Float4 a, Float4 b) { return a > b ? a : b; };
-        for (int i = j; i < end; i += 4)
+        // Eight samples at a time, then four: every level is at or above
+        // zero and none is a NaN, so the largest comes out the same whatever
+        // the lanes.
+        const auto larger = [] (auto a, auto b) { return a > b ? a : b; };
+        Float8 wideSumIn {}, wideSumOut {}, widePeakIn {}, widePeakOut {};
+        int i = j;
+        for (; i + 8 <= end; i += 8)
+        {
+            Float8 inL, inR, oL, oR;
+            load (inL, dryL + i);
+            load (inR, dryR + i);
+            load (oL, outL + i);
+            load (oR, outR + i);
+            inL = meterLevels (inL);
+            inR = meterLevels (inR);
+            oL = meterLevels (oL);
+            oR = meterLevels (oR);
+            wideSumIn = larger (wideSumIn, inL + inR);
+            wideSumOut = larger (wideSumOut, oL + oR);
+            widePeakIn = larger (widePeakIn, larger (inL, inR));
+            widePeakOut = larger (widePeakOut, larger (oL, oR));
+        }
+        Float4 sumIn = larger (lowHalf (wideSumIn), highHalf (wideSumIn));
+        Float4 sumOut = larger (lowHalf (wideSumOut), highHalf (wideSumOut));
+        Float4 peakIn = larger (lowHalf (widePeakIn), highHalf (widePeakIn));
+        Float4 peakOut = larger (lowHalf (widePeakOut), highHalf (widePeakOut));
+        const auto level = [] (Float4 v) { return meterLevels (v); };
+        for (; i < end; i += 4)
         {
             const int n = std::min (4, end - i);
             const Float4 inL = level (loadFirst (dryL + i, n)), inR = level (loadFirst (dryR + i, n));
