@@ -102,6 +102,26 @@ inline pelto::vox::lanes::Float8 meterLevels (const pelto::vox::lanes::Float8& v
         out[j] = og * (mx * (effects[j] + space[j]) + dry[j]);
 }
 
+/** Adds one settled layer into the reverb pair, sent in proportion to the
+    main level; the blocks never overlap. */
+[[gnu::always_inline]] inline void addLayer (float* __restrict sumL, float* __restrict sumR, const float* __restrict layerL,
+                                             const float* __restrict layerR, const float* __restrict level, float layerLevel,
+                                             int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const float layerSend = std::min (level[j] / 0.31f, 1.5f);
+        sumL[j] += layerL[j] * layerLevel * layerSend;
+        sumR[j] += layerR[j] * layerLevel * layerSend;
+    }
+}
+
+[[gnu::always_inline]] inline void magnitudes (float* __restrict out, const float* __restrict in, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = std::abs (in[j]);
+}
+
 inline bool usableNumber (double v) noexcept
 {
     return std::isfinite (v);
@@ -479,20 +499,21 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
         const int runs = gain.audibleCount (count);
         layer[k].processBlock (send, layerL, layerR, runs);
         lastLoudTail = std::max ({ lastLoudTail, pelto::vox::lastAbove (layerL, runs), pelto::vox::lastAbove (layerR, runs) });
-        const auto accumulate = [&] (auto layerLevelAt) {
+        // Settled, the level is one number for the chunk and the loop runs as vectors.
+        if (gain.ramping())
+        {
             for (int j = 0; j < runs; ++j)
             {
-                const float layerLevel = layerLevelAt();
+                const float layerLevel = gain.next();
                 const float layerSend = std::min (level[j] / 0.31f, 1.5f);
                 sumL[j] += layerL[j] * layerLevel * layerSend;
                 sumR[j] += layerR[j] * layerLevel * layerSend;
             }
-        };
-        // Settled, the level is one number for the chunk and the loop runs as vectors.
-        if (gain.ramping())
-            accumulate ([&gain] { return gain.next(); });
+        }
         else
-            accumulate ([v = gain.target] { return v; });
+        {
+            addLayer (sumL, sumR, layerL, layerR, level, gain.target, runs);
+        }
         gain.skip (count - runs);
     }
 
@@ -500,8 +521,7 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     // layers duck less and sit 30 % louder.
     if (revDuck.depthDb > 0.01f)
     {
-        for (int j = 0; j < count; ++j)
-            gains[j] = std::abs (send[j]);
+        magnitudes (gains, send, count);
         revDuck.process (gains, gains, count);
     }
     else
