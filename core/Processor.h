@@ -84,7 +84,7 @@ private:
     static BusesProperties buses();
 
     // The steps of an audio block.
-    void readHostFacts (int numSamples) noexcept;
+    void readHostFacts (int numSamples, const juce::Optional<juce::AudioPlayHead::PositionInfo>& info) noexcept;
     void feedVoiceCapture (int numSamples) noexcept;
     bool watchedChanged() noexcept;
     void setBlockTargets() noexcept;

@@ -294,10 +294,13 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (getMainBusNumInputChannels() == 1 && ! buffer.hasBeenCleared())
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
-    autoRec->beginBlock (getPlayHead());
+    // One question to the host for the block's position, for the recorder and the engine.
+    auto* const head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
+    autoRec->beginBlock (position);
     autoRec->playBack();
 
-    readHostFacts (n);
+    readHostFacts (n, position);
 
     // The mono input holds a block of the prepared size (8,192 samples at
     // least). A host that sends more than it promised gets its block taken
@@ -347,34 +350,31 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         processChunk (buffer, start, std::min (n - start, (int) chunk));
 }
 
-void BrimletProcessor::readHostFacts (int numSamples) noexcept
+void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce::AudioPlayHead::PositionInfo>& info) noexcept
 {
     bool positionTaken = false;
 
-    if (auto* head = getPlayHead())
+    if (info.hasValue())
     {
-        if (const auto info = head->getPosition())
+        // A tempo that is missing, not a finite number or outside 20..400 bpm keeps the last one.
+        if (const auto bpm = info->getBpm(); bpm.hasValue() && usableNumber (*bpm) && *bpm > 20.0 && *bpm < 400.0)
+            tempo = *bpm;
+
+        if (const auto signature = info->getTimeSignature();
+            signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1)
+            barBeats = signature->numerator * 4.0 / signature->denominator;
+
+        isPlaying = info->getIsPlaying();
+
+        if (const auto samples = info->getTimeInSamples(); samples.hasValue())
+            samplePos = *samples;
+
+        if (const auto ppq = info->getPpqPosition(); ppq.hasValue() && usableNumber (*ppq) && isPlaying)
         {
-            // A tempo that is missing, not a finite number or outside 20..400 bpm keeps the last one.
-            if (const auto bpm = info->getBpm(); bpm.hasValue() && usableNumber (*bpm) && *bpm > 20.0 && *bpm < 400.0)
-                tempo = *bpm;
-
-            if (const auto signature = info->getTimeSignature();
-                signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1)
-                barBeats = signature->numerator * 4.0 / signature->denominator;
-
-            isPlaying = info->getIsPlaying();
-
-            if (const auto samples = info->getTimeInSamples(); samples.hasValue())
-                samplePos = *samples;
-
-            if (const auto ppq = info->getPpqPosition(); ppq.hasValue() && usableNumber (*ppq) && isPlaying)
-            {
-                blockPpq = *ppq;
-                positionTaken = true;
-                if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
-                    barPhase = std::fmod (*barStart, barBeats);
-            }
+            blockPpq = *ppq;
+            positionTaken = true;
+            if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
+                barPhase = std::fmod (*barStart, barBeats);
         }
     }
 
