@@ -26,6 +26,24 @@ T loadWord (const T& v) noexcept { return __atomic_load_n (&v, __ATOMIC_ACQUIRE)
 template <typename T>
 void storeWord (T& v, T x) noexcept { __atomic_store_n (&v, x, __ATOMIC_RELEASE); }
 
+/** The largest magnitude of a run of samples, NaNs passed over: four lanes
+    side by side, which gives the same largest as one sample after another. */
+float peakOf (const float* samples, int count) noexcept
+{
+    float lanes[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    int j = 0;
+    for (; j + 4 <= count; j += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const float a = std::abs (samples[j + k]);
+            lanes[k] = a > lanes[k] ? a : lanes[k];
+        }
+    float peak = std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+    for (; j < count; ++j)
+        peak = std::max (peak, std::abs (samples[j]));
+    return peak;
+}
+
 float loadPeak (const float& v) noexcept
 {
     float x;
@@ -254,9 +272,7 @@ bool Bus::publish (int slot, int64_t owner, const float* samples, int numSamples
         const auto group = groupOf (start + i);
         const int end = (int) std::min<int64_t> (numSamples, (group + 1) * kGroupSamples - start);
 
-        float peak = 0.0f;
-        for (int j = i; j < end; ++j)
-            peak = std::max (peak, std::abs (samples[j]));
+        float peak = peakOf (samples + i, end - i);
 
         auto& entry = s->ring[ringIndex (group)];
         if (i == 0 && group == written) // the group the previous block began
