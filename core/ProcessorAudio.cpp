@@ -374,7 +374,16 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
             blockPpq = *ppq;
             positionTaken = true;
             if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
-                barPhase = std::fmod (*barStart, barBeats);
+            {
+                // The bar start moves once a bar: the phase is worked out again only then.
+                if (*barStart != barStartSeen || barBeats != barBeatsSeen)
+                {
+                    barStartSeen = *barStart;
+                    barBeatsSeen = barBeats;
+                    barPhaseSeen = std::fmod (*barStart, barBeats);
+                }
+                barPhase = barPhaseSeen;
+            }
         }
     }
 
@@ -497,6 +506,11 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     {
         auto& gain = layerGain[k];
         const int runs = gain.audibleCount (count);
+        if (runs <= 0)
+        {
+            gain.skip (count);   // a layer standing still adds nothing
+            continue;
+        }
         layer[k].processBlock (send, layerL, layerR, runs);
         lastLoudTail = std::max ({ lastLoudTail, pelto::vox::lastAbove (layerL, runs), pelto::vox::lastAbove (layerR, runs) });
         // Settled, the level is one number for the chunk and the loop runs as vectors.
@@ -692,13 +706,14 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
             peakIn = larger (peakIn, larger (inL, inR));
             peakOut = larger (peakOut, larger (oL, oR));
         }
-        for (int k = 0; k < 4; ++k)
-        {
-            scopeAccIn = std::max (scopeAccIn, sumIn[k]);
-            scopeAccOut = std::max (scopeAccOut, sumOut[k]);
-            blockPeakIn = std::max (blockPeakIn, peakIn[k]);
-            blockPeakOut = std::max (blockPeakOut, peakOut[k]);
-        }
+        const auto largestOf = [larger] (Float4 v) {
+            v = larger (v, PELTO_SHUFFLE (v, v, 2, 3, 0, 1));
+            return larger (v, PELTO_SHUFFLE (v, v, 1, 0, 3, 2))[0];
+        };
+        scopeAccIn = std::max (scopeAccIn, largestOf (sumIn));
+        scopeAccOut = std::max (scopeAccOut, largestOf (sumOut));
+        blockPeakIn = std::max (blockPeakIn, largestOf (peakIn));
+        blockPeakOut = std::max (blockPeakOut, largestOf (peakOut));
         j = end;
     }
 }
