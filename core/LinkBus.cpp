@@ -1,6 +1,7 @@
 #include "core/LinkBus.h"
 
 #include "core/Utf8.h"
+#include "core/vox/Lanes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,15 +31,17 @@ void storeWord (T& v, T x) noexcept { __atomic_store_n (&v, x, __ATOMIC_RELEASE)
     side by side, which gives the same largest as one sample after another. */
 float peakOf (const float* samples, int count) noexcept
 {
-    float lanes[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    using namespace pelto::vox::lanes;
+    Float4 largest {};
     int j = 0;
     for (; j + 4 <= count; j += 4)
-        for (int k = 0; k < 4; ++k)
-        {
-            const float a = std::abs (samples[j + k]);
-            lanes[k] = a > lanes[k] ? a : lanes[k];
-        }
-    float peak = std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+    {
+        Float4 v;
+        load (v, samples + j);
+        v = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+        largest = v > largest ? v : largest;
+    }
+    float peak = std::max ({ largest[0], largest[1], largest[2], largest[3] });
     for (; j < count; ++j)
         peak = std::max (peak, std::abs (samples[j]));
     return peak;
