@@ -66,22 +66,6 @@ inline float safeSend (float x) noexcept
             out[i] = (0.0f + first[i]) * scale;
 }
 
-/** Copies a chunk's samples eight at a time in line: for the short blocks
-    hosts send, a library copy costs more in its call than in its work. */
-[[gnu::always_inline]] inline void copySamples (float* __restrict to, const float* __restrict from, int count) noexcept
-{
-    using namespace pelto::vox::lanes;
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-    {
-        Float8 v;
-        load (v, from + j);
-        store (to + j, v);
-    }
-    for (; j < count; ++j)
-        to[j] = from[j];
-}
-
 /** The effects' send of a chunk: the mean of the dry pair, kept finite. */
 [[gnu::always_inline]] inline void sendOf (float* __restrict send, const float* __restrict left,
                                            const float* __restrict right, int count) noexcept
@@ -484,7 +468,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::processChunk (juce::AudioBuffer<floa
 {
     buffer.setNotClear();
     for (int ch = 0; ch < 2; ++ch)
-        copySamples (dry.getWritePointer (ch), buffer.getReadPointer (ch, start), count);
+        dry.copyFrom (ch, 0, buffer, ch, start, count);
 
     sendOf (work.getWritePointer (4), dry.getReadPointer (0), dry.getReadPointer (1), count);
 
