@@ -117,8 +117,8 @@ struct Ducker
         float envelope = env;
         const float r = release;
         int j = held;
-        for (; j + 4 <= count; j += 4)
-            envelope = envelope * r * r * r * r;
+        for (; j + 8 <= count; j += 8)
+            envelope = envelope * r * r * r * r * r * r * r * r;
         for (; j < count; ++j)
             envelope = envelope * r;
         env = envelope;
