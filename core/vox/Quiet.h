@@ -38,7 +38,7 @@ inline int lastAbove (const float* x, int count, float level = kRestLevel) noexc
 }
 
 /** Whether every sample of the block is zero (of either sign): exact silence,
-    told from the bits four samples at a time, with no branch per sample. */
+    told from the bits with no branch per sample, so the loop runs as vectors. */
 inline bool silent (const float* x, int count) noexcept
 {
     uint32_t bits = 0;
