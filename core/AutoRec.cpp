@@ -140,23 +140,25 @@ double AutoRec::posNow() const noexcept
 
 void AutoRec::beginBlock (juce::AudioPlayHead* playHead) noexcept
 {
+    beginBlock (playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {});
+}
+
+void AutoRec::beginBlock (const juce::Optional<juce::AudioPlayHead::PositionInfo>& info) noexcept
+{
     double position = 0.0;
     double tempo = 120.0;
     bool isPlaying = false;
     bool isRecording = false;
 
-    if (playHead != nullptr)
+    if (info.hasValue())
     {
-        if (const auto info = playHead->getPosition())
-        {
-            // A value the host gives that is not a finite number counts as not given.
-            if (const auto p = info->getPpqPosition(); p.hasValue() && std::isfinite (*p))
-                position = *p;
-            if (const auto b = info->getBpm(); b.hasValue() && std::isfinite (*b))
-                tempo = *b;
-            isPlaying = info->getIsPlaying();
-            isRecording = info->getIsRecording();
-        }
+        // A value the host gives that is not a finite number counts as not given.
+        if (const auto p = info->getPpqPosition(); p.hasValue() && std::isfinite (*p))
+            position = *p;
+        if (const auto b = info->getBpm(); b.hasValue() && std::isfinite (*b))
+            tempo = *b;
+        isPlaying = info->getIsPlaying();
+        isRecording = info->getIsRecording();
     }
 
     const auto now = clock();

@@ -127,6 +127,11 @@ public:
     /** Audio thread, at the start of every block. The play head may be absent. */
     void beginBlock (juce::AudioPlayHead* playHead) noexcept;
 
+    /** `beginBlock` with the position the play head gave for this block, for
+        a processor that reads it once for everything (none: no play head or
+        no answer). */
+    void beginBlock (const juce::Optional<juce::AudioPlayHead::PositionInfo>& info) noexcept;
+
     /** Audio thread, right after `beginBlock`: writes the recorded curves into their parameters. */
     void playBack() noexcept;
 

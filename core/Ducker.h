@@ -86,6 +86,45 @@ struct Ducker
         gain = gainFor (envelope);
     }
 
+    /** `listen` over `count` detector inputs of exact silence (all zero),
+        without reading them: the envelope, never negative, only holds or
+        falls, so each step is one product. */
+    void listenToSilence (int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        if (holdSamples >= 1 && thresholdDb != thresholdSeen)
+        {
+            thresholdSeen = thresholdDb;
+            thresholdLin = pelto::vox::fastDbToGain (thresholdDb);
+        }
+        // A zero then never rises above the envelope nor the hold threshold.
+        if (! (env >= 0.0f) || (holdSamples >= 1 && ! (thresholdLin >= 0.0f)))
+        {
+            Ducker working = *this;
+            for (int j = 0; j < count; ++j)
+                working.follow (0.0f);
+            *this = working;
+            gain = gainFor (env);
+            return;
+        }
+
+        // The hold counts down first; then each step is 0 + (env - 0) x release,
+        // which is env x release for an envelope at or above zero, and stays
+        // at zero once there.
+        const int held = std::min (count, std::max (holdCount, 0));
+        holdCount -= held;
+        float envelope = env;
+        const float r = release;
+        int j = held;
+        for (; j + 8 <= count; j += 8)
+            envelope = envelope * r * r * r * r * r * r * r * r;
+        for (; j < count; ++j)
+            envelope = envelope * r;
+        env = envelope;
+        gain = gainFor (envelope);
+    }
+
 private:
     /** Advances the envelope by one detector input and returns it. */
     float follow (float level) noexcept

@@ -77,9 +77,39 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     const float wanted = 0.0f * amount;
     const float target = wanted < maxReduction ? wanted : maxReduction;
     const float halfKnee = 0.5f * kneeDb;
+    const auto inKnee = [this, halfKnee] (float r) { return -1000.0f - r - thresholdDb > -halfKnee; };
+
+    // Each step lands between the reduction and the target (its coefficient
+    // is below 1), and the knee test is monotonic in the reduction: with
+    // neither end in the knee, no step of the block is.
+    if (! inKnee (now) && ! inKnee (target))
+    {
+        // From at or above the target every step is a release (the
+        // reduction never passes the target), with the coefficients held.
+        if (! (target > now))
+        {
+            const float fast = releaseFast, slow = releaseSlow, averaging = avgCoef;
+            for (int j = 0; j < count; ++j)
+            {
+                const float share = average / 10.0f;
+                const float coefficient = fast + (slow - fast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+                now = target + (now - target) * coefficient;
+                average = now + (average - now) * averaging;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+                stepTowards (target, now, average);
+        }
+        reduction = now;
+        avgReduction = average;
+        return;
+    }
+
     for (int j = 0; j < count; ++j)
     {
-        if (-1000.0f - now - thresholdDb > -halfKnee)
+        if (inKnee (now))
         {
             reduction = now;
             avgReduction = average;

@@ -1,6 +1,7 @@
 #include "core/LinkBus.h"
 
 #include "core/Utf8.h"
+#include "core/vox/Lanes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +26,26 @@ T loadWord (const T& v) noexcept { return __atomic_load_n (&v, __ATOMIC_ACQUIRE)
 
 template <typename T>
 void storeWord (T& v, T x) noexcept { __atomic_store_n (&v, x, __ATOMIC_RELEASE); }
+
+/** The largest magnitude of a run of samples, NaNs passed over: four lanes
+    side by side, which gives the same largest as one sample after another. */
+float peakOf (const float* samples, int count) noexcept
+{
+    using namespace pelto::vox::lanes;
+    Float4 largest {};
+    int j = 0;
+    for (; j + 4 <= count; j += 4)
+    {
+        Float4 v;
+        load (v, samples + j);
+        v = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+        largest = v > largest ? v : largest;
+    }
+    float peak = std::max ({ largest[0], largest[1], largest[2], largest[3] });
+    for (; j < count; ++j)
+        peak = std::max (peak, std::abs (samples[j]));
+    return peak;
+}
 
 float loadPeak (const float& v) noexcept
 {
@@ -254,9 +275,7 @@ bool Bus::publish (int slot, int64_t owner, const float* samples, int numSamples
         const auto group = groupOf (start + i);
         const int end = (int) std::min<int64_t> (numSamples, (group + 1) * kGroupSamples - start);
 
-        float peak = 0.0f;
-        for (int j = i; j < end; ++j)
-            peak = std::max (peak, std::abs (samples[j]));
+        float peak = peakOf (samples + i, end - i);
 
         auto& entry = s->ring[ringIndex (group)];
         if (i == 0 && group == written) // the group the previous block began

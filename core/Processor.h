@@ -13,6 +13,7 @@
 #include "core/vox/MultiBand.h"
 #include "core/vox/Saturator.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -84,7 +85,7 @@ private:
     static BusesProperties buses();
 
     // The steps of an audio block.
-    void readHostFacts (int numSamples) noexcept;
+    void readHostFacts (int numSamples, const juce::Optional<juce::AudioPlayHead::PositionInfo>& info) noexcept;
     void feedVoiceCapture (int numSamples) noexcept;
     bool watchedChanged() noexcept;
     void setBlockTargets() noexcept;
@@ -92,7 +93,7 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
     void runEffects (int count) noexcept;
     int runAwake (int offset, int count) noexcept;
-    void rest (int offset, int count) noexcept;
+    void rest (int offset, int count, bool silent) noexcept;
     bool restHindered() const noexcept;
     bool detectorsSettled() const noexcept;
     bool spaceStandsStill() const noexcept;
@@ -105,11 +106,33 @@ private:
     EngineParams raw;   // the parameters in their own units
     bool prepared = false;
 
+    /** Counts the changes of the engine's parameters, told by the tree after
+        each new value is in place: a block that finds the count and the tempo
+        as the last one left them has its settings and targets already. */
+    struct ParamChanges : juce::AudioProcessorValueTreeState::Listener
+    {
+        ~ParamChanges() override;
+        void listenTo (juce::AudioProcessorValueTreeState& tree);
+        void parameterChanged (const juce::String&, float) override { count.fetch_add (1, std::memory_order_release); }
+
+        std::atomic<uint32_t> count { 0 };
+        juce::AudioProcessorValueTreeState* listened = nullptr;
+    };
+    ParamChanges paramChanges;
+    uint32_t changesSeen = 0;
+    double tempoSeen = 0.0;
+    bool targetsStale = true;   // the next block reads every parameter again
+
     // Held from the block's parameter reads for its chunks.
     bool revOnNow = true, echoOnNow = true, spaceOnNow = true, bypassOnNow = false;
     bool frontNow = true;
     float clearNow = 0.0f;
     float spaceWidthNow = 1.0f;
+
+    // The last bar start and bar length the host gave, and the bar phase of them.
+    double barStartSeen = std::numeric_limits<double>::quiet_NaN();
+    double barBeatsSeen = std::numeric_limits<double>::quiet_NaN();
+    double barPhaseSeen = 0.0;
 
     // The rest in silence, in samples since playback was prepared: the last
     // sample at which the send or any tail was above -120 dBFS, and how long
@@ -119,6 +142,9 @@ private:
     int64_t lastLoud = 0;
     int64_t restHold = 1;
     bool restingNow = false;
+    // How many of the first samples of the effects' four output channels in
+    // `work` a rest has left at zero, and nothing has written since.
+    int effectsZeroUpTo = 0;
 
     /** Per sample of a chunk: the main reverb's output pair and its level,
         duck gains, and one layer's output pair. */

@@ -48,9 +48,30 @@ constexpr float kLoudest = 1000.0f;
     detector for good. */
 inline float safeSend (float x) noexcept
 {
-    if (! (x - x == 0.0f))
-        return 0.0f;   // NaN or infinite
-    return x < -kLoudest ? -kLoudest : (x > kLoudest ? kLoudest : x);
+    // Both answers worked out and one chosen, so a block of sends runs as vectors.
+    const float limited = x < -kLoudest ? -kLoudest : (x > kLoudest ? kLoudest : x);
+    return x - x == 0.0f ? limited : 0.0f;   // NaN or infinite: silence
+}
+
+/** The mono input of one or two channels, summed and scaled as adding each
+    channel to zeros and then scaling would: one pass, as vectors. */
+[[gnu::always_inline]] inline void monoSum (float* __restrict out, const float* __restrict first,
+                                            const float* __restrict second, float scale, int count) noexcept
+{
+    if (second != nullptr)
+        for (int i = 0; i < count; ++i)
+            out[i] = ((0.0f + first[i]) + second[i]) * scale;
+    else
+        for (int i = 0; i < count; ++i)
+            out[i] = (0.0f + first[i]) * scale;
+}
+
+/** The effects' send of a chunk: the mean of the dry pair, kept finite. */
+[[gnu::always_inline]] inline void sendOf (float* __restrict send, const float* __restrict left,
+                                           const float* __restrict right, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        send[j] = safeSend (0.5f * (left[j] + right[j]));
 }
 
 /** Meter readings of four samples, kept finite, so that an infinite input
@@ -60,6 +81,14 @@ inline pelto::vox::lanes::Float4 meterLevels (pelto::vox::lanes::Float4 v) noexc
     using namespace pelto::vox::lanes;
     const Float4 magnitude = bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
     return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float4 {} + kLoudest : Float4 {});
+}
+
+/** `meterLevels` of eight samples. */
+inline pelto::vox::lanes::Float8 meterLevels (const pelto::vox::lanes::Float8& v) noexcept
+{
+    using namespace pelto::vox::lanes;
+    const Float8 magnitude = bitsAs<Float8> (bitsAs<Int8> (v) & 0x7fffffff);
+    return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float8 {} + kLoudest : Float8 {});
 }
 
 /** One channel of the output mix with both gains settled, as the ramping
@@ -73,11 +102,46 @@ inline pelto::vox::lanes::Float4 meterLevels (pelto::vox::lanes::Float4 v) noexc
         out[j] = og * (mx * (effects[j] + space[j]) + dry[j]);
 }
 
+/** Adds one settled layer into the reverb pair, sent in proportion to the
+    main level; the blocks never overlap. */
+[[gnu::always_inline]] inline void addLayer (float* __restrict sumL, float* __restrict sumR, const float* __restrict layerL,
+                                             const float* __restrict layerR, const float* __restrict level, float layerLevel,
+                                             int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const float layerSend = std::min (level[j] / 0.31f, 1.5f);
+        sumL[j] += layerL[j] * layerLevel * layerSend;
+        sumR[j] += layerR[j] * layerLevel * layerSend;
+    }
+}
+
+[[gnu::always_inline]] inline void magnitudes (float* __restrict out, const float* __restrict in, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = std::abs (in[j]);
+}
+
 inline bool usableNumber (double v) noexcept
 {
     return std::isfinite (v);
 }
 } // namespace
+
+BrimletProcessor::ParamChanges::~ParamChanges()
+{
+    if (listened != nullptr)
+        for (const char* id : EngineParams::kIds)
+            listened->removeParameterListener (id, this);
+}
+
+void BrimletProcessor::ParamChanges::listenTo (juce::AudioProcessorValueTreeState& tree)
+{
+    // Adding twice adds once.
+    listened = &tree;
+    for (const char* id : EngineParams::kIds)
+        tree.addParameterListener (id, this);
+}
 
 void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
 {
@@ -88,6 +152,8 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
         setLatencySamples (0);
         return;
     }
+    paramChanges.listenTo (*params);
+    targetsStale = true;
 
     sr = newRate;
     chunk = std::max (maximumBlock, 4096);
@@ -162,6 +228,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     lastLoud = 0;
     restHold = echo.left.length() + 1;
     restingNow = false;
+    effectsZeroUpTo = 0;
 
     setLatencySamples (0);
 }
@@ -227,10 +294,13 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (getMainBusNumInputChannels() == 1 && ! buffer.hasBeenCleared())
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
-    autoRec->beginBlock (getPlayHead());
+    // One question to the host for the block's position, for the recorder and the engine.
+    auto* const head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
+    autoRec->beginBlock (position);
     autoRec->playBack();
 
-    readHostFacts (n);
+    readHostFacts (n, position);
 
     // The mono input holds a block of the prepared size (8,192 samples at
     // least). A host that sends more than it promised gets its block taken
@@ -243,52 +313,76 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     for (int start = 0; start < n; start += piece)
     {
         const int count = std::min (n - start, piece);
-        std::fill (mono.begin(), mono.begin() + count, 0.0f);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch, start), count);
-        juce::FloatVectorOperations::multiply (mono.data(), scale, count);
+        if (channels <= 2)
+        {
+            monoSum (mono.data(), buffer.getReadPointer (0, start), channels > 1 ? buffer.getReadPointer (1, start) : nullptr,
+                     scale, count);
+        }
+        else
+        {
+            std::fill (mono.begin(), mono.begin() + count, 0.0f);
+            for (int ch = 0; ch < channels; ++ch)
+                juce::FloatVectorOperations::add (mono.data(), buffer.getReadPointer (ch, start), count);
+            juce::FloatVectorOperations::multiply (mono.data(), scale, count);
+        }
 
         publishLink (mono.data(), count, start);
         feedVoiceCapture (count);
     }
     readKeySource (n);
 
-    if (watchedChanged())
-        updateParams();
-
-    setBlockTargets();
+    // Only a change of a parameter or of the tempo can move a setting or a
+    // target; the count is read before the values, so a change landing
+    // meanwhile is taken again next block.
+    const uint32_t changes = paramChanges.count.load (std::memory_order_acquire);
+    const double tempoNow = tempo.load();
+    if (targetsStale || changes != changesSeen || tempoNow != tempoSeen)
+    {
+        targetsStale = false;
+        changesSeen = changes;
+        tempoSeen = tempoNow;
+        if (watchedChanged())
+            updateParams();
+        setBlockTargets();
+    }
 
     for (int start = 0; start < n; start += chunk)
         processChunk (buffer, start, std::min (n - start, (int) chunk));
 }
 
-void BrimletProcessor::readHostFacts (int numSamples) noexcept
+void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce::AudioPlayHead::PositionInfo>& info) noexcept
 {
     bool positionTaken = false;
 
-    if (auto* head = getPlayHead())
+    if (info.hasValue())
     {
-        if (const auto info = head->getPosition())
+        // A tempo that is missing, not a finite number or outside 20..400 bpm keeps the last one.
+        if (const auto bpm = info->getBpm(); bpm.hasValue() && usableNumber (*bpm) && *bpm > 20.0 && *bpm < 400.0)
+            tempo = *bpm;
+
+        if (const auto signature = info->getTimeSignature();
+            signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1)
+            barBeats = signature->numerator * 4.0 / signature->denominator;
+
+        isPlaying = info->getIsPlaying();
+
+        if (const auto samples = info->getTimeInSamples(); samples.hasValue())
+            samplePos = *samples;
+
+        if (const auto ppq = info->getPpqPosition(); ppq.hasValue() && usableNumber (*ppq) && isPlaying)
         {
-            // A tempo that is missing, not a finite number or outside 20..400 bpm keeps the last one.
-            if (const auto bpm = info->getBpm(); bpm.hasValue() && usableNumber (*bpm) && *bpm > 20.0 && *bpm < 400.0)
-                tempo = *bpm;
-
-            if (const auto signature = info->getTimeSignature();
-                signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1)
-                barBeats = signature->numerator * 4.0 / signature->denominator;
-
-            isPlaying = info->getIsPlaying();
-
-            if (const auto samples = info->getTimeInSamples(); samples.hasValue())
-                samplePos = *samples;
-
-            if (const auto ppq = info->getPpqPosition(); ppq.hasValue() && usableNumber (*ppq) && isPlaying)
+            blockPpq = *ppq;
+            positionTaken = true;
+            if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
             {
-                blockPpq = *ppq;
-                positionTaken = true;
-                if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
-                    barPhase = std::fmod (*barStart, barBeats);
+                // The bar start moves once a bar: the phase is worked out again only then.
+                if (*barStart != barStartSeen || barBeats != barBeatsSeen)
+                {
+                    barStartSeen = *barStart;
+                    barBeatsSeen = barBeats;
+                    barPhaseSeen = std::fmod (*barStart, barBeats);
+                }
+                barPhase = barPhaseSeen;
             }
         }
     }
@@ -370,17 +464,13 @@ void BrimletProcessor::setBlockTargets() noexcept
     spaceWidthNow = raw[P::spaceWidth] * 0.01f;
 }
 
-void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
     buffer.setNotClear();
     for (int ch = 0; ch < 2; ++ch)
         dry.copyFrom (ch, 0, buffer, ch, start, count);
 
-    float* const send = work.getWritePointer (4);
-    const float* const dryL = dry.getReadPointer (0);
-    const float* const dryR = dry.getReadPointer (1);
-    for (int j = 0; j < count; ++j)
-        send[j] = safeSend (0.5f * (dryL[j] + dryR[j]));
+    sendOf (work.getWritePointer (4), dry.getReadPointer (0), dry.getReadPointer (1), count);
 
     runEffects (count);
     mixAndBypass (buffer, start, count);
@@ -416,22 +506,28 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     {
         auto& gain = layerGain[k];
         const int runs = gain.audibleCount (count);
+        if (runs <= 0)
+        {
+            gain.skip (count);   // a layer standing still adds nothing
+            continue;
+        }
         layer[k].processBlock (send, layerL, layerR, runs);
         lastLoudTail = std::max ({ lastLoudTail, pelto::vox::lastAbove (layerL, runs), pelto::vox::lastAbove (layerR, runs) });
-        const auto accumulate = [&] (auto layerLevelAt) {
+        // Settled, the level is one number for the chunk and the loop runs as vectors.
+        if (gain.ramping())
+        {
             for (int j = 0; j < runs; ++j)
             {
-                const float layerLevel = layerLevelAt();
+                const float layerLevel = gain.next();
                 const float layerSend = std::min (level[j] / 0.31f, 1.5f);
                 sumL[j] += layerL[j] * layerLevel * layerSend;
                 sumR[j] += layerR[j] * layerLevel * layerSend;
             }
-        };
-        // Settled, the level is one number for the chunk and the loop runs as vectors.
-        if (gain.ramping())
-            accumulate ([&gain] { return gain.next(); });
+        }
         else
-            accumulate ([v = gain.target] { return v; });
+        {
+            addLayer (sumL, sumR, layerL, layerR, level, gain.target, runs);
+        }
         gain.skip (count - runs);
     }
 
@@ -439,8 +535,7 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     // layers duck less and sit 30 % louder.
     if (revDuck.depthDb > 0.01f)
     {
-        for (int j = 0; j < count; ++j)
-            gains[j] = std::abs (send[j]);
+        magnitudes (gains, send, count);
         revDuck.process (gains, gains, count);
     }
     else
@@ -574,10 +669,34 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
         }
 
         using namespace pelto::vox::lanes;
-        Float4 sumIn {}, sumOut {}, peakIn {}, peakOut {};
-        const auto level = meterLevels;
-        const auto larger = [] (Float4 a, Float4 b) { return a > b ? a : b; };
-        for (int i = j; i < end; i += 4)
+        // Eight samples at a time, then four: every level is at or above
+        // zero and none is a NaN, so the largest comes out the same whatever
+        // the lanes.
+        const auto larger = [] (auto a, auto b) { return a > b ? a : b; };
+        Float8 wideSumIn {}, wideSumOut {}, widePeakIn {}, widePeakOut {};
+        int i = j;
+        for (; i + 8 <= end; i += 8)
+        {
+            Float8 inL, inR, oL, oR;
+            load (inL, dryL + i);
+            load (inR, dryR + i);
+            load (oL, outL + i);
+            load (oR, outR + i);
+            inL = meterLevels (inL);
+            inR = meterLevels (inR);
+            oL = meterLevels (oL);
+            oR = meterLevels (oR);
+            wideSumIn = larger (wideSumIn, inL + inR);
+            wideSumOut = larger (wideSumOut, oL + oR);
+            widePeakIn = larger (widePeakIn, larger (inL, inR));
+            widePeakOut = larger (widePeakOut, larger (oL, oR));
+        }
+        Float4 sumIn = larger (lowHalf (wideSumIn), highHalf (wideSumIn));
+        Float4 sumOut = larger (lowHalf (wideSumOut), highHalf (wideSumOut));
+        Float4 peakIn = larger (lowHalf (widePeakIn), highHalf (widePeakIn));
+        Float4 peakOut = larger (lowHalf (widePeakOut), highHalf (widePeakOut));
+        const auto level = [] (Float4 v) { return meterLevels (v); };
+        for (; i < end; i += 4)
         {
             const int n = std::min (4, end - i);
             const Float4 inL = level (loadFirst (dryL + i, n)), inR = level (loadFirst (dryR + i, n));
@@ -587,13 +706,14 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
             peakIn = larger (peakIn, larger (inL, inR));
             peakOut = larger (peakOut, larger (oL, oR));
         }
-        for (int k = 0; k < 4; ++k)
-        {
-            scopeAccIn = std::max (scopeAccIn, sumIn[k]);
-            scopeAccOut = std::max (scopeAccOut, sumOut[k]);
-            blockPeakIn = std::max (blockPeakIn, peakIn[k]);
-            blockPeakOut = std::max (blockPeakOut, peakOut[k]);
-        }
+        const auto largestOf = [larger] (Float4 v) {
+            v = larger (v, PELTO_SHUFFLE (v, v, 2, 3, 0, 1));
+            return larger (v, PELTO_SHUFFLE (v, v, 1, 0, 3, 2))[0];
+        };
+        scopeAccIn = std::max (scopeAccIn, largestOf (sumIn));
+        scopeAccOut = std::max (scopeAccOut, largestOf (sumOut));
+        blockPeakIn = std::max (blockPeakIn, largestOf (peakIn));
+        blockPeakOut = std::max (blockPeakOut, largestOf (peakOut));
         j = end;
     }
 }

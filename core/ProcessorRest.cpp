@@ -24,9 +24,12 @@ void BrimletProcessor::runEffects (int count) noexcept
         const int64_t at = effectsPosition + done;
         if (restingNow)
         {
-            const int loud = restHindered() ? 0 : pelto::vox::firstAbove (send + done, count - done);
+            // Exact silence, the usual case at rest, is told at a glance.
+            const bool hindered = restHindered();
+            const bool silent = ! hindered && pelto::vox::silent (send + done, count - done);
+            const int loud = hindered ? 0 : (silent ? -1 : pelto::vox::firstAbove (send + done, count - done));
             const int quiet = loud < 0 ? count - done : loud;
-            rest (done, quiet);
+            rest (done, quiet, silent);
             done += quiet;
             if (done < count)
             {
@@ -59,6 +62,7 @@ void BrimletProcessor::runEffects (int count) noexcept
 
 int BrimletProcessor::runAwake (int offset, int count) noexcept
 {
+    effectsZeroUpTo = std::min (effectsZeroUpTo, offset);
     const float* const send = work.getReadPointer (4) + offset;
     int last = std::max (pelto::vox::lastAbove (send, count), runReverbs (offset, count));
     echo.process (send, work.getWritePointer (0) + offset, work.getWritePointer (1) + offset, count);
@@ -66,18 +70,32 @@ int BrimletProcessor::runAwake (int offset, int count) noexcept
     return std::max (last, runSpace (offset, count));
 }
 
-void BrimletProcessor::rest (int offset, int count) noexcept
+void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
 {
     if (count <= 0)
         return;
 
-    for (int ch = 0; ch < 4; ++ch)
-        std::fill_n (work.getWritePointer (ch) + offset, count, 0.0f);
+    // The effects give nothing; what an earlier rest of this chunk's place
+    // left at zero is zero still.
+    const int zeroFrom = offset <= effectsZeroUpTo ? effectsZeroUpTo : offset;
+    if (zeroFrom < offset + count)
+        for (int ch = 0; ch < 4; ++ch)
+            std::fill_n (work.getWritePointer (ch) + zeroFrom, offset + count - zeroFrom, 0.0f);
+    if (offset <= effectsZeroUpTo)
+        effectsZeroUpTo = std::max (effectsZeroUpTo, offset + count);
 
+    // In exact silence the detectors are told so, and no levels are made.
     const float* const send = work.getReadPointer (4) + offset;
-    float* const levels = scratch.getWritePointer (duckGains);
-    for (int j = 0; j < count; ++j)
-        levels[j] = std::abs (send[j]);
+    float* const levels = silent ? nullptr : scratch.getWritePointer (duckGains);
+    if (! silent)
+        for (int j = 0; j < count; ++j)
+            levels[j] = std::abs (send[j]);
+    const auto listen = [levels, count] (Ducker& duck) {
+        if (levels != nullptr)
+            duck.listen (levels, count);
+        else
+            duck.listenToSilence (count);
+    };
 
     reverb.idle (revMixGain.audibleCount (count));
     revMixGain.skip (count);
@@ -87,14 +105,14 @@ void BrimletProcessor::rest (int offset, int count) noexcept
         layerGain[k].skip (count);
     }
     if (revDuck.depthDb > 0.01f)
-        revDuck.listen (levels, count);
+        listen (revDuck);
 
     echo.rest (levels, count);
 
     if (! spaceStandsStill())
     {
         space.idle (count);
-        spaceDuck.listen (levels, count);
+        listen (spaceDuck);
         leveller.rest (count);
         spaceGain.skip (count);
     }

@@ -430,6 +430,27 @@ TEST_F (LinkBus, ReadsStayInsideTheReadableWindow)
     EXPECT_EQ (bus->read (1, -1, 0), 0.0f) << "a free slot";
 }
 
+// A group's peak is its loudest sample wherever it lies, a NaN among the
+// samples passed over rather than taken or spreading.
+TEST_F (LinkBus, PublishedPeakIsTheLoudestSampleNaNsPassedOver)
+{
+    auto bus = open();
+    ASSERT_EQ (bus->claim (11), 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const int loudAt : { 0, 3, 5, 29, 30, 31 })
+    {
+        std::vector<float> group (32, 0.125f);
+        group[(size_t) ((loudAt + 7) % 32)] = nan;
+        group[24] = nan;   // in the last four the vector steps take
+        group[(size_t) loudAt] = -0.75f;
+        ASSERT_TRUE (bus->publish (0, 11, group.data(), 30, 0));   // samples 30 and 31 are the next block's
+        ASSERT_TRUE (bus->publish (0, 11, group.data() + 30, 2, 30));
+        EXPECT_EQ (bus->read (0, 0, 0), 0.75f) << "loudest at " << loudAt;
+        bus->release (0, 11);   // claimed again, the slot's next block starts its group afresh
+        ASSERT_EQ (bus->claim (11), 0);
+    }
+}
+
 // Levels another process left in a ring are read as levels: what is not a
 // finite number counts as silence, and no level is louder than +60 dBFS.
 TEST_F (LinkBus, ForeignLevelsAreReadFiniteAndBounded)

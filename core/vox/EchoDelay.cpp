@@ -233,7 +233,10 @@ bool EchoDelay::gliding() const noexcept
 void EchoDelay::rest (const float* levels, int count) noexcept
 {
     const int audible = level.audibleCount (count);
-    duck.listen (levels, audible);
+    if (levels != nullptr)
+        duck.listen (levels, audible);
+    else
+        duck.listenToSilence (audible);
     level.skip (count);
 }
 } // namespace pelto::vox

@@ -48,7 +48,8 @@ public:
     /** Stands still for a block while nothing audible is left in the lines and
         the time has arrived at its target: the lines and filters keep what they
         hold, the level and the ducker's detector move on as `process` moves
-        them. `levels` is the block's |send|; the output is nothing. */
+        them. `levels` is the block's |send|, or null when the send is exact
+        silence throughout; the output is nothing. */
     void rest (const float* levels, int count) noexcept;
 
     /** Whether the next sample would move the time or the width: the glides

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace pelto::vox
 {
@@ -33,6 +35,20 @@ inline int lastAbove (const float* x, int count, float level = kRestLevel) noexc
                     return i;
     }
     return -1;
+}
+
+/** Whether every sample of the block is zero (of either sign): exact silence,
+    told from the bits with no branch per sample, so the loop runs as vectors. */
+inline bool silent (const float* x, int count) noexcept
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        uint32_t b;
+        std::memcpy (&b, x + i, sizeof b);
+        bits |= b;
+    }
+    return (bits & 0x7fffffffu) == 0;
 }
 
 /** Index of the first sample of the block whose magnitude is above `level`; -1 for none. */

@@ -1,0 +1,55 @@
+// The short cuts the detectors take while the chain rests in exact silence:
+// a ducker told of zeros ends where one fed the zeros would, bit for bit,
+// whether it holds, falls or has fallen to nothing.
+
+#include "core/Ducker.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct DuckerCase
+{
+    const char* name;
+    float env;
+    int32_t holdSamples, holdCount;
+    int count;
+};
+
+const DuckerCase kDuckerCases[] = {
+    { "Falling", 0.02f, 0, 0, 1000 },
+    { "FallingOddLength", 3.0e-5f, 0, 0, 37 },
+    { "HoldingThenFalling", 0.5f, 200, 150, 333 },
+    { "HoldLongerThanTheBlock", 0.5f, 200, 190, 63 },
+    { "AlreadyAtZero", 0.0f, 0, 0, 64 },
+    { "DownToNothing", 1.0e-30f, 0, 0, 3 * 48000 },
+};
+} // namespace
+
+TEST (DuckerAtRest, SilenceEndsWhereZerosFedInWouldEnd)
+{
+    const juce::ScopedNoDenormals noDenormals;   // as in an audio block
+    for (const auto& c : kDuckerCases)
+    {
+        Ducker fed, told;
+        fed.prepare (48000.0);
+        fed.env = c.env;
+        fed.holdSamples = c.holdSamples;
+        fed.holdCount = c.holdCount;
+        fed.thresholdDb = -38.0f;
+        told = fed;
+
+        const std::vector<float> zeros ((size_t) c.count, 0.0f);
+        fed.listen (zeros.data(), c.count);
+        told.listenToSilence (c.count);
+
+        EXPECT_EQ (told.env, fed.env) << c.name;
+        EXPECT_EQ (told.gain, fed.gain) << c.name;
+        EXPECT_EQ (told.holdCount, fed.holdCount) << c.name;
+        EXPECT_EQ (told.thresholdLin, fed.thresholdLin) << c.name;
+    }
+}
