@@ -28,6 +28,7 @@ BrimletProcessor::BrimletProcessor()
     : pelto::ProcessorBase (buses(), "Brimlet")
 {
     params = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "TarvenBrimlet", layout());
+    paramChanges.listenTo (*params);
     autoRec = std::make_unique<AutoRec> (*this, &BrimletProcessor::recordsParam);
 }
 

@@ -137,7 +137,8 @@ BrimletProcessor::ParamChanges::~ParamChanges()
 
 void BrimletProcessor::ParamChanges::listenTo (juce::AudioProcessorValueTreeState& tree)
 {
-    // Adding twice adds once.
+    // Once, while the tree is built: its listener lists are not for adding
+    // to while a parameter may be changing on another thread.
     listened = &tree;
     for (const char* id : EngineParams::kIds)
         tree.addParameterListener (id, this);
@@ -152,7 +153,6 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
         setLatencySamples (0);
         return;
     }
-    paramChanges.listenTo (*params);
     targetsStale = true;
 
     sr = newRate;
