@@ -68,20 +68,28 @@ void Biquad::setHighShelf (double sampleRate, double frequency, double k, double
            (a + 1.0) - (a - 1.0) * c - twoRootAAlpha);
 }
 
-/** Up to four sections of `Channels` chains in one vector, section k of
-    chain c in lane Channels k + c, each section fed the output of the one
-    before it at the step before: step t runs section k on sample t - k. The
-    first and last Sections - 1 steps have lanes with no sample yet or any
-    more, and those keep their states. Each lane computes what
+/** `Sections` (up to four) sections of `Channels` chains in one vector,
+    section k of chain c in lane Channels k + c, each section fed the output
+    of the one before it at the step before: step t runs section k on sample
+    t - k. The first and last Sections - 1 steps have lanes with no sample yet
+    or any more, and those keep their states. Each lane computes what
     `Biquad::process` does. */
-template <typename Vector, typename Mask, int Channels>
+template <typename Vector, typename Mask, int Channels, int Sections>
 struct Biquad::Skewed
 {
-    Vector b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
+    static constexpr int kLanes = (int) (sizeof (Vector) / sizeof (float));
+    static constexpr int kLast = Sections - 1;
 
-    Skewed (Biquad* const (&chains)[(size_t) Channels], int sections) noexcept
+    Vector b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
+    Vector y {};
+
+    // The lane counts are known here, so the lanes are filled and read with
+    // fixed positions.
+    explicit Skewed (Biquad* const (&chains)[(size_t) Channels]) noexcept
     {
-        for (int k = 0; k < sections; ++k)
+#pragma GCC unroll 4
+        for (int k = 0; k < Sections; ++k)
+#pragma GCC unroll 2
             for (int c = 0; c < Channels; ++c)
             {
                 const auto& section = chains[c][k];
@@ -96,9 +104,11 @@ struct Biquad::Skewed
             }
     }
 
-    void save (Biquad* const (&chains)[(size_t) Channels], int sections) const noexcept
+    void save (Biquad* const (&chains)[(size_t) Channels]) const noexcept
     {
-        for (int k = 0; k < sections; ++k)
+#pragma GCC unroll 4
+        for (int k = 0; k < Sections; ++k)
+#pragma GCC unroll 2
             for (int c = 0; c < Channels; ++c)
             {
                 chains[c][k].s1 = s1[Channels * k + c];
@@ -106,71 +116,121 @@ struct Biquad::Skewed
             }
     }
 
-    template <int Sections>
+    static Mask sectionOfLanes() noexcept
+    {
+        Mask section;
+#pragma GCC unroll 8
+        for (int lane = 0; lane < kLanes; ++lane)
+            section[lane] = lane / Channels;
+        return section;
+    }
+
+    /** One step: `fresh` the new samples (zero past the block's end), the
+        states taken only in the lanes of `running`, the last section's
+        output returned in the lanes of `out`. */
+    [[gnu::always_inline]] void step (const Vector& fresh, const Mask* running, Vector& out) noexcept
+    {
+        Vector x;
+        if constexpr (Channels == 1)
+            x = __builtin_shufflevector (y, fresh, 4, 0, 1, 2);
+        else
+            x = __builtin_shufflevector (y, fresh, 8, 9, 0, 1, 2, 3, 4, 5);
+        out = b0 * x + s1;
+        const Vector n1 = b1 * x - a1 * out + s2;
+        const Vector n2 = b2 * x - a2 * out;
+        if (running == nullptr)
+        {
+            s1 = n1;
+            s2 = n2;
+        }
+        else
+        {
+            s1 = *running ? n1 : s1;
+            s2 = *running ? n2 : s2;
+        }
+        y = out;
+    }
+
+    [[gnu::always_inline]] static Vector freshAt (const float* const (&input)[(size_t) Channels], int t) noexcept
+    {
+        Vector fresh {};
+#pragma GCC unroll 2
+        for (int c = 0; c < Channels; ++c)
+            fresh[c] = input[c][t];
+        return fresh;
+    }
+
+    [[gnu::always_inline]] static void emit (const Vector& out, float* const (&output)[(size_t) Channels], int at) noexcept
+    {
+#pragma GCC unroll 2
+        for (int c = 0; c < Channels; ++c)
+            output[c][at] = out[Channels * kLast + c];
+    }
+
     [[gnu::always_inline]] void run (const float* const (&input)[(size_t) Channels], float* const (&output)[(size_t) Channels], int count) noexcept
     {
-        constexpr int last = Sections - 1;
-        const int steps = count + last;
-        Mask section;
-        for (int lane = 0; lane < (int) (sizeof (Vector) / sizeof (float)); ++lane)
-            section[lane] = lane / Channels;
-        Vector y {};
+        const Mask section = sectionOfLanes();
+        Vector out;
 
-        const auto step = [&] (int t, bool whole) {
-            Vector fresh {};
-            for (int c = 0; c < Channels; ++c)
-                fresh[c] = t < count ? input[c][t] : 0.0f;
-            Vector x;
-            if constexpr (Channels == 1)
-                x = __builtin_shufflevector (y, fresh, 4, 0, 1, 2);
-            else
-                x = __builtin_shufflevector (y, fresh, 8, 9, 0, 1, 2, 3, 4, 5);
-            const Vector out = b0 * x + s1;
-            const Vector n1 = b1 * x - a1 * out + s2;
-            const Vector n2 = b2 * x - a2 * out;
-            if (whole)
-            {
-                s1 = n1;
-                s2 = n2;
-            }
-            else
+        if (count < kLast)
+        {
+            // Too short a block to fill the lanes: every step masked.
+            for (int t = 0; t < count + kLast; ++t)
             {
                 const Mask running = (section <= t) & (t - section < count);
-                s1 = running ? n1 : s1;
-                s2 = running ? n2 : s2;
+                step (t < count ? freshAt (input, t) : Vector {}, &running, out);
+                if (t >= kLast)
+                    emit (out, output, t - kLast);
             }
-            y = out;
-            if (t >= last)
-                for (int c = 0; c < Channels; ++c)
-                    output[c][t - last] = out[Channels * last + c];
-        };
+            return;
+        }
 
-        const int filled = std::min (last, steps);
-        int t = 0;
-        for (; t < filled; ++t)
-            step (t, false);
-        for (; t < count; ++t)
-            step (t, true);
-        for (; t < steps; ++t)
-            step (t, false);
+        // The steps that fill the lanes, all of the block's samples in the
+        // lanes, then the steps that empty them: the first and last have
+        // masks fixed by the step alone.
+#pragma GCC unroll 4
+        for (int t = 0; t < kLast; ++t)
+        {
+            const Mask running = section <= t;
+            step (freshAt (input, t), &running, out);
+        }
+        for (int t = kLast; t < count; ++t)
+        {
+            step (freshAt (input, t), nullptr, out);
+            emit (out, output, t - kLast);
+        }
+#pragma GCC unroll 4
+        for (int u = 0; u < kLast; ++u)
+        {
+            const Mask running = section > u;
+            step (Vector {}, &running, out);
+            emit (out, output, count + u - kLast);
+        }
     }
 
-    /** Runs up to four sections of each chain, the count known to the compiler. */
-    [[gnu::always_inline]] static void runFour (Biquad* const (&chains)[(size_t) Channels], int sections,
-                                                const float* const (&input)[(size_t) Channels], float* const (&output)[(size_t) Channels],
-                                                int count) noexcept
+    /** Runs the sections over the blocks, their states taken and given back. */
+    [[gnu::always_inline]] static void runOver (Biquad* const (&chains)[(size_t) Channels], const float* const (&input)[(size_t) Channels],
+                                                float* const (&output)[(size_t) Channels], int count) noexcept
     {
-        Skewed lanes (chains, sections);
-        switch (sections)
-        {
-            case 1: lanes.template run<1> (input, output, count); break;
-            case 2: lanes.template run<2> (input, output, count); break;
-            case 3: lanes.template run<3> (input, output, count); break;
-            default: lanes.template run<4> (input, output, count); break;
-        }
-        lanes.save (chains, sections);
+        Skewed lanes (chains);
+        lanes.run (input, output, count);
+        lanes.save (chains);
     }
 };
+
+template <typename Vector, typename Mask, int Channels>
+[[gnu::always_inline]] inline void Biquad::runLanes (Biquad* const (&chains)[(size_t) Channels], int sections,
+                                                     const float* const (&input)[(size_t) Channels],
+                                                     float* const (&output)[(size_t) Channels], int count) noexcept
+{
+    switch (sections)
+    {
+        case 1: Skewed<Vector, Mask, Channels, 1>::runOver (chains, input, output, count); break;
+        case 2: Skewed<Vector, Mask, Channels, 2>::runOver (chains, input, output, count); break;
+        case 3: Skewed<Vector, Mask, Channels, 3>::runOver (chains, input, output, count); break;
+        default: Skewed<Vector, Mask, Channels, 4>::runOver (chains, input, output, count); break;
+    }
+}
 
 PELTO_TUNED_FOR_AVX2 void Biquad::processChain (Biquad* chain, int sections, const float* input, float* output, int count) noexcept
 {
@@ -180,7 +240,7 @@ PELTO_TUNED_FOR_AVX2 void Biquad::processChain (Biquad* chain, int sections, con
         Biquad* const chains[1] = { chain + first };
         const float* const from[1] = { first == 0 ? input : output };
         float* const to[1] = { output };
-        Skewed<lanes::Float4, lanes::Int4, 1>::runFour (chains, std::min (4, sections - first), from, to, count);
+        runLanes<lanes::Float4, lanes::Int4, 1> (chains, std::min (4, sections - first), from, to, count);
     }
 }
 
@@ -192,7 +252,7 @@ PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightC
         Biquad* const chains[2] = { leftChain + first, rightChain + first };
         const float* const from[2] = { left, right };
         float* const to[2] = { left, right };
-        Skewed<lanes::Float8, lanes::Int8, 2>::runFour (chains, std::min (4, sections - first), from, to, count);
+        runLanes<lanes::Float8, lanes::Int8, 2> (chains, std::min (4, sections - first), from, to, count);
     }
 }
 } // namespace pelto::vox

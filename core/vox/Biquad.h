@@ -2,6 +2,8 @@
 
 #include "core/vox/Lanes.h"
 
+#include <cstddef>
+
 namespace pelto::vox
 {
 /** One second-order section in transposed direct form II: five coefficients
@@ -84,8 +86,13 @@ public:
     void setHighShelf (double sampleRate, double frequency, double k, double a) noexcept;
 
 private:
-    template <typename Vector, typename Mask, int Channels>
+    template <typename Vector, typename Mask, int Channels, int Sections>
     struct Skewed;
+
+    /** Runs up to four sections of each chain, the count made known to the compiler. */
+    template <typename Vector, typename Mask, int Channels>
+    static void runLanes (Biquad* const (&chains)[(size_t) Channels], int sections, const float* const (&input)[(size_t) Channels],
+                          float* const (&output)[(size_t) Channels], int count) noexcept;
 
     void store (double nb0, double nb1, double nb2, double na0, double na1, double na2) noexcept;
 
