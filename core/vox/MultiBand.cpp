@@ -204,13 +204,17 @@ template <size_t Units>
                 first.processSample (0, x[i], lows[u][i], highs[u][i]);
         }
 
-        for (int i = 0; i < n; ++i)
-            for (size_t u = 0; u < Units; ++u)
+        // A unit at a time: each filter's state is its own, so the order
+        // between the units is free.
+        for (size_t u = 0; u < Units; ++u)
+        {
+            auto& f = units[u]->crossovers;
+            for (int i = 0; i < n; ++i)
             {
-                auto& f = units[u]->crossovers;
                 f[split127].processSample (0, f[align5500].processSample (0, lows[u][i]), split[u][i][0], split[u][i][1]);
                 f[split5500].processSample (0, f[align127].processSample (0, highs[u][i]), split[u][i][2], split[u][i][3]);
             }
+        }
 
         if constexpr (Units == 2)
         {
