@@ -81,7 +81,7 @@ struct Biquad::Skewed
     static constexpr int kPerVector = kLanes / Channels;
     static constexpr int kVectors = (Sections + kPerVector - 1) / kPerVector;
     static constexpr int kLast = Sections - 1;
-    static_assert (kPerVector == 4 && kVectors <= 2);
+    static_assert ((kPerVector == 4 || kPerVector == 2) && kVectors <= 2);
 
     Vector b0[kVectors] {}, b1[kVectors] {}, b2[kVectors] {}, a1[kVectors] {}, a2[kVectors] {};
     Vector s1[kVectors] {}, s2[kVectors] {};
@@ -144,6 +144,12 @@ struct Biquad::Skewed
             x[0] = __builtin_shufflevector (y[0], fresh, 4, 0, 1, 2);
             if constexpr (kVectors > 1)
                 x[1] = __builtin_shufflevector (y[1], y[0], 7, 0, 1, 2);
+        }
+        else if constexpr (kLanes == 4)
+        {
+            x[0] = __builtin_shufflevector (y[0], fresh, 4, 5, 0, 1);
+            if constexpr (kVectors > 1)
+                x[1] = __builtin_shufflevector (y[1], y[0], 6, 7, 0, 1);
         }
         else
         {
@@ -251,16 +257,31 @@ template <typename Vector, typename Mask, int Channels>
                                                      const float* const (&input)[(size_t) Channels],
                                                      float* const (&output)[(size_t) Channels], int count) noexcept
 {
-    switch (sections)
+    // As many sections as two vectors hold. (No lambda here: it could be
+    // built apart from the caller, without the caller's instruction set.)
+    constexpr int most = 2 * (int) (sizeof (Vector) / sizeof (float)) / Channels;
+    switch (std::min (sections, most))
     {
         case 1: Skewed<Vector, Mask, Channels, 1>::runOver (chains, input, output, count); break;
         case 2: Skewed<Vector, Mask, Channels, 2>::runOver (chains, input, output, count); break;
         case 3: Skewed<Vector, Mask, Channels, 3>::runOver (chains, input, output, count); break;
-        case 4: Skewed<Vector, Mask, Channels, 4>::runOver (chains, input, output, count); break;
-        case 5: Skewed<Vector, Mask, Channels, 5>::runOver (chains, input, output, count); break;
-        case 6: Skewed<Vector, Mask, Channels, 6>::runOver (chains, input, output, count); break;
-        case 7: Skewed<Vector, Mask, Channels, 7>::runOver (chains, input, output, count); break;
-        default: Skewed<Vector, Mask, Channels, 8>::runOver (chains, input, output, count); break;
+        default: Skewed<Vector, Mask, Channels, std::min (4, most)>::runOver (chains, input, output, count); break;
+        case 5:
+            if constexpr (most >= 5)
+                Skewed<Vector, Mask, Channels, 5>::runOver (chains, input, output, count);
+            break;
+        case 6:
+            if constexpr (most >= 6)
+                Skewed<Vector, Mask, Channels, 6>::runOver (chains, input, output, count);
+            break;
+        case 7:
+            if constexpr (most >= 7)
+                Skewed<Vector, Mask, Channels, 7>::runOver (chains, input, output, count);
+            break;
+        case 8:
+            if constexpr (most >= 8)
+                Skewed<Vector, Mask, Channels, 8>::runOver (chains, input, output, count);
+            break;
     }
 }
 
@@ -284,7 +305,12 @@ PELTO_TUNED_FOR_AVX2 void Biquad::processPair (Biquad* leftChain, Biquad* rightC
         Biquad* const chains[2] = { leftChain + first, rightChain + first };
         const float* const from[2] = { left, right };
         float* const to[2] = { left, right };
-        runLanes<lanes::Float8, lanes::Int8, 2> (chains, std::min (8, sections - first), from, to, count);
+        const int now = std::min (8, sections - first);
+        // One or two sections fit one four-lane vector, its steps the cheaper.
+        if (now <= 2)
+            runLanes<lanes::Float4, lanes::Int4, 2> (chains, now, from, to, count);
+        else
+            runLanes<lanes::Float8, lanes::Int8, 2> (chains, now, from, to, count);
     }
 }
 } // namespace pelto::vox
