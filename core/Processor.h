@@ -65,7 +65,7 @@ public:
     pelto::vox::Biquad spaceHp[2];
     pelto::vox::Biquad spacePeak;
     pelto::vox::Biquad spaceLp[4];
-    pelto::vox::Saturator sat[2];
+    pelto::vox::Saturator sat;   // both sides, a channel of its oversampler each
     pelto::vox::MultiBand mb[2];
     Leveller leveller;
     pelto::vox::CalEq eq[2];

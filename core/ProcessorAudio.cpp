@@ -184,13 +184,10 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     for (auto* section : { &spaceHp[0], &spaceHp[1], &spacePeak, &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
         section->reset();
 
-    for (auto& s : sat)
-    {
-        s.prepare (sr, chunk);
-        s.drive = 1.41253757f;   // +3 dB
-        s.blend = 0.5f;
-        s.wet = 0.5f;
-    }
+    sat.prepare (sr, chunk, 2);
+    sat.drive = 1.41253757f;   // +3 dB
+    sat.blend = 0.5f;
+    sat.wet = 0.5f;
 
     for (auto& m : mb)
     {

@@ -78,8 +78,7 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
         right[j] = mid - side;
     }
 
-    sat[0].process (left, count);
-    sat[1].process (right, count);
+    sat.process (left, right, count);
     pelto::vox::MultiBand::processPair (mb[0], left, mb[1], right, count);
     leveller.process (left, right, count);
 

@@ -178,13 +178,13 @@ TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
 
 TEST (DspModules, ABiquadChainIsItsSectionsInSeries)
 {
-    // One to six sections, so a chain fills part of the vector, all of it and
-    // more; against the paired run, which goes section after section with the
-    // same arithmetic.
+    // One to nine sections, so a chain fills part of a vector, all of it, a
+    // second one and a further pass; against the paired run, which goes
+    // section after section with the same arithmetic.
     using pelto::vox::Biquad;
-    for (int sections = 1; sections <= 6; ++sections)
+    for (int sections = 1; sections <= 9; ++sections)
     {
-        std::array<Biquad, 6> chain, left, right;
+        std::array<Biquad, 9> chain, left, right;
         for (int k = 0; k < sections; ++k)
         {
             chain[(size_t) k].setPeak (kRate, 200.0 * (k + 1), 1.4, 1.0 + 0.3 * k);

@@ -82,6 +82,41 @@ TEST (MultiBand, LowBandReductionStopsAtItsRange)
     EXPECT_NEAR (toneGainDb (30.0, -6.0) - toneGainDb (30.0, -70.0), -8.0, 0.15);
 }
 
+TEST (MultiBand, APairIsEachOnItsOwnAcrossTheThresholds)
+{
+    // Noise swelling from -100 dB to +6 dB and fading again, so every band's
+    // detector goes from far under its threshold, through it, to its range
+    // and back: the pair, which skips the level conversions while every band
+    // is well under, gives each side exactly what one instance gives it.
+    constexpr int length = 96000;
+    auto left = testing_support::noise (length, 1.0f, 11);
+    auto right = testing_support::noise (length, 1.0f, 12);
+    for (int i = 0; i < length; ++i)
+    {
+        const double rise = 1.0 - std::abs (2.0 * i / length - 1.0);
+        const auto gain = (float) std::pow (10.0, (-100.0 + 106.0 * rise) / 20.0);
+        left[(size_t) i] *= gain;
+        right[(size_t) i] *= 0.5f * gain;
+    }
+
+    MultiBand pair[2], alone[2];
+    for (auto* mb : { &pair[0], &pair[1], &alone[0], &alone[1] })
+        configure (*mb, kRate);
+    auto pairedLeft = left, pairedRight = right;
+    for (int start = 0; start < length; start += 480)
+        MultiBand::processPair (pair[0], pairedLeft.data() + start, pair[1], pairedRight.data() + start, 480);
+    alone[0].process (left.data(), length);
+    alone[1].process (right.data(), length);
+
+    EXPECT_EQ (pairedLeft, left);
+    EXPECT_EQ (pairedRight, right);
+    for (int b = 0; b < MultiBand::kBands; ++b)
+    {
+        EXPECT_EQ (pair[0].band (b).reduction, alone[0].band (b).reduction) << b;
+        EXPECT_EQ (pair[1].band (b).envelope, alone[1].band (b).envelope) << b;
+    }
+}
+
 TEST (CalEq, InactivePassesTheInputBitForBit)
 {
     CalEq eq;

@@ -113,3 +113,39 @@ TEST (Saturator, LongerBlocksThanPreparedRunInPieces)
     run (pieces, b);
     EXPECT_EQ (a, b);
 }
+
+TEST (Saturator, APairThroughOneOversamplerIsEachOnItsOwn)
+{
+    // Both sides through the two channels of one oversampler, against one
+    // mono saturator per side, in blocks longer and shorter than prepared.
+    Saturator pair;
+    pair.prepare (kRate, kBlock, 2);
+    auto left = prepared (0.5f, 0.5f), right = prepared (0.5f, 0.5f);
+    for (auto* sat : { &pair, &left, &right })
+    {
+        sat->drive = 2.0f;
+        sat->blend = 0.3f;
+        sat->wet = 0.8f;
+    }
+    const auto a = testing_support::noise (2 * kBlock + 300, 0.9f, 21);
+    const auto b = testing_support::noise (2 * kBlock + 300, 0.4f, 22);
+    auto pairedA = a, pairedB = b, aloneA = a, aloneB = b;
+    const int blocks[] = { 7, kBlock + 100, 1000, (int) a.size() };
+    for (size_t start = 0, i = 0; start < a.size(); ++i)
+    {
+        const int n = (int) std::min<size_t> ((size_t) blocks[i % 4], a.size() - start);
+        pair.process (pairedA.data() + start, pairedB.data() + start, n);
+        left.process (aloneA.data() + start, n);
+        right.process (aloneB.data() + start, n);
+        start += (size_t) n;
+    }
+    EXPECT_EQ (pairedA, aloneA);
+    EXPECT_EQ (pairedB, aloneB);
+    EXPECT_NE (pairedA, a);
+
+    // Prepared for one channel, a pair is left as it is.
+    auto untouchedA = a, untouchedB = b;
+    left.process (untouchedA.data(), untouchedB.data(), (int) a.size());
+    EXPECT_EQ (untouchedA, a);
+    EXPECT_EQ (untouchedB, b);
+}

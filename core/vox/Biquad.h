@@ -2,6 +2,8 @@
 
 #include "core/vox/Lanes.h"
 
+#include <cstddef>
+
 namespace pelto::vox
 {
 /** One second-order section in transposed direct form II: five coefficients
@@ -61,14 +63,16 @@ public:
     /** Runs a chain of `sections` sections over the left block and another
         over the right block side by side, in place: the same as each chain on
         its own, section after section, sample by sample. Four sections of
-        both go as the eight lanes of one vector, as in `processChain`. */
+        both go as the eight lanes of one vector, up to eight in one pass as
+        two such vectors, as in `processChain`. */
     static void processPair (Biquad* leftChain, Biquad* rightChain, int sections, float* left, float* right, int count) noexcept;
 
     /** Runs a chain of `sections` sections in series from one block into
         another (or the same): the same as each section after the other,
         sample by sample. Four sections at a time go as the four lanes of one
         vector, each lane a sample behind the one before it, so one vector
-        step moves all four. */
+        step moves all four; up to eight go in one pass as two vectors, the
+        second fed by the first. */
     static void processChain (Biquad* chain, int sections, const float* input, float* output, int count) noexcept;
 
     /** Clears the two states; the coefficients stay. */
@@ -84,8 +88,13 @@ public:
     void setHighShelf (double sampleRate, double frequency, double k, double a) noexcept;
 
 private:
-    template <typename Vector, typename Mask, int Channels>
+    template <typename Vector, typename Mask, int Channels, int Sections>
     struct Skewed;
+
+    /** Runs up to eight sections of each chain, the count made known to the compiler. */
+    template <typename Vector, typename Mask, int Channels>
+    static void runLanes (Biquad* const (&chains)[(size_t) Channels], int sections, const float* const (&input)[(size_t) Channels],
+                          float* const (&output)[(size_t) Channels], int count) noexcept;
 
     void store (double nb0, double nb1, double nb2, double na0, double na1, double na2) noexcept;
 

@@ -134,12 +134,11 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
 
     int lastLoud = -1;
 
-    // The filters and the level on copies, so their states stay in registers
-    // while the lines are written.
-    Biquad::Pair highPasses (hpL, hpR), lowPasses (lpL, lpR);
+    // The level on a copy, so it stays in registers while the lines are written.
     auto levelNow = level;
 
     alignas (16) float readsL[kPiece], readsR[kPiece];
+    alignas (16) float fedL[kPiece], fedR[kPiece], levels[kPiece];
     for (int start = 0; start < audible;)
     {
         // Once the glides have come to rest (the next step would change
@@ -167,37 +166,67 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             gains[j] = std::abs (x[j]);
         duck.process (gains, gains, n);
 
+        if (settled)
+        {
+            // Nothing the piece writes is read in it: the lines' inputs are
+            // known at once, go through the filters as one block and are
+            // written after.
+            Biquad leftFilters[2] = { hpL, lpL }, rightFilters[2] = { hpR, lpR };
+            for (int j = 0; j < n; ++j)
+            {
+                fedL[j] = feedback * readsR[j] + x[j] * leftShare;
+                fedR[j] = feedback * readsL[j] + x[j] * rightShare;
+            }
+            Biquad::processPair (leftFilters, rightFilters, 2, fedL, fedR, n);
+            left.write (fedL, n);
+            right.write (fedR, n);
+            hpL = leftFilters[0];
+            lpL = leftFilters[1];
+            hpR = rightFilters[0];
+            lpR = rightFilters[1];
+
+            for (int j = n - 1; j >= 0; --j)
+                if (std::abs (readsL[j]) > kRestLevel || std::abs (readsR[j]) > kRestLevel)
+                {
+                    lastLoud = start + j;
+                    break;
+                }
+
+            levelNow.fill (levels, n);
+            float* const toLeft = outLeft + start;
+            float* const toRight = outRight + start;
+            for (int j = 0; j < n; ++j)
+            {
+                const float g = gains[j] * levels[j] * 3.0f;
+                toLeft[j] += readsL[j] * g;
+                toRight[j] += readsR[j] * g;
+            }
+            start += n;
+            continue;
+        }
+
+        // Gliding: sample by sample, the filters on copies so their states
+        // stay in registers while the lines are written.
+        Biquad::Pair highPasses (hpL, hpR), lowPasses (lpL, lpR);
         for (int j = 0; j < n; ++j)
         {
             const float v = levelNow.next();
-            float tapL, tapR;
-            if (settled)
+            delay = targetDelay + (delay - targetDelay) * glide;
+
+            double leftTime = delay, rightTime = delay;
+            if (width > 0.0f || widthNow > 1.0e-6)
             {
-                tapL = readsL[j];
-                tapR = readsR[j];
+                widthNow = width + (widthNow - width) * glide;
+                const double offset = delay * widthNow * 0.02;
+                leftTime = std::min (delay + offset, longest);
+                rightTime = std::max (delay - offset, 8.0);
             }
             else
             {
-                Tap atL, atR;
-                delay = targetDelay + (delay - targetDelay) * glide;
-
-                double leftTime = delay, rightTime = delay;
-                if (width > 0.0f || widthNow > 1.0e-6)
-                {
-                    widthNow = width + (widthNow - width) * glide;
-                    const double offset = delay * widthNow * 0.02;
-                    leftTime = std::min (delay + offset, longest);
-                    rightTime = std::max (delay - offset, 8.0);
-                }
-                else
-                {
-                    widthNow = 0.0;
-                }
-                atL = tapAt (leftTime);
-                atR = tapAt (rightTime);
-                tapL = readAt (left, atL);
-                tapR = readAt (right, atR);
+                widthNow = 0.0;
             }
+            const float tapL = readAt (left, tapAt (leftTime));
+            const float tapR = readAt (right, tapAt (rightTime));
 
             // Both lines' filters at once, as two lanes.
             const lanes::Float4 fed { feedback * tapR + x[j] * leftShare, feedback * tapL + x[j] * rightShare, 0.0f, 0.0f };
@@ -212,10 +241,10 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             outLeft[start + j] += tapL * g;
             outRight[start + j] += tapR * g;
         }
+        highPasses.save (hpL, hpR);
+        lowPasses.save (lpL, lpR);
         start += n;
     }
-    highPasses.save (hpL, hpR);
-    lowPasses.save (lpL, lpR);
     level = levelNow;
     level.skip (count - audible);
     lastLoudTap = lastLoud;

@@ -45,6 +45,22 @@ float poleForMs (double sampleRate, float ms) noexcept
 {
     return (float) std::exp (-1.0 / (sampleRate * ms / 1000.0));
 }
+
+// A level whose fast conversion surely reads below the threshold: 1 dB under
+// it, far more than the conversion's error. A NaN threshold gives a NaN that
+// no level is below.
+float quietLevelFor (float thresholdDb) noexcept
+{
+    return (float) std::pow (10.0, ((double) thresholdDb - 1.0) / 20.0);
+}
+
+// Whether every lane of a comparison holds.
+inline bool allOf (const lanes::Int8& holds) noexcept
+{
+    using Pairs = int64_t __attribute__ ((vector_size (32)));
+    const auto pairs = lanes::bitsAs<Pairs> (holds);
+    return (pairs[0] & pairs[1] & pairs[2] & pairs[3]) == -1;
+}
 } // namespace
 
 MultiBand::MultiBand()
@@ -59,6 +75,7 @@ MultiBand::MultiBand()
         makeups[b] = defaults.makeup;
         ratios[b] = defaults.ratio;
         slopes[b] = 1.0f - 1.0f / defaults.ratio;
+        quietLevels[b] = quietLevelFor (defaults.threshold);
         envelopes[b] = defaults.envelope;
         reductions[b] = defaults.reduction;
     }
@@ -91,6 +108,7 @@ void MultiBand::setBand (int index, float thresholdDb, float attackMs, float rel
         return;
 
     thresholds[index] = thresholdDb;
+    quietLevels[index] = quietLevelFor (thresholdDb);
     attacks[index] = poleForMs (sampleRate, attackMs);
     releases[index] = poleForMs (sampleRate, releaseMs);
     ranges[index] = rangeDb;
@@ -115,7 +133,7 @@ MultiBand::Band MultiBand::band (int index) const noexcept
         load (b, units[1]->*field);
         join (v, a, b);
     };
-    Float8 envelope, attack, release, threshold, slope, range, makeup, reduction {};
+    Float8 envelope, attack, release, threshold, slope, range, makeup, quiet, reduction {};
     joined (&MultiBand::envelopes, envelope);
     joined (&MultiBand::attacks, attack);
     joined (&MultiBand::releases, release);
@@ -123,6 +141,12 @@ MultiBand::Band MultiBand::band (int index) const noexcept
     joined (&MultiBand::slopes, slope);
     joined (&MultiBand::ranges, range);
     joined (&MultiBand::makeups, makeup);
+    joined (&MultiBand::quietLevels, quiet);
+
+    // The gain with no reduction, for the samples every band's detector
+    // reads under its threshold (most of them): the same as worked out.
+    Float8 unreduced;
+    fastDbToGain (unreduced, makeup - Float8 {});
 
     for (int i = 0; i < n; ++i)
     {
@@ -134,12 +158,22 @@ MultiBand::Band MultiBand::band (int index) const noexcept
         const Float8 level = bitsAs<Float8> (bitsAs<Int8> (v) & 0x7fffffff);
         const Float8 pole = level > envelope ? attack : release;
         envelope = level + pole * (envelope - level);
-        Float8 db, gain;
-        fastGainToDb (db, envelope + 1e-9f);
-        const Float8 over = db - threshold;
-        const Float8 compressed = over * slope;
-        reduction = over > 0.0f ? (compressed < range ? compressed : range) : Float8 {};
-        fastDbToGain (gain, makeup - reduction);
+        const Float8 detected = envelope + 1e-9f;
+        Float8 gain;
+        if (allOf (detected < quiet))
+        {
+            reduction = Float8 {};
+            gain = unreduced;
+        }
+        else
+        {
+            Float8 db;
+            fastGainToDb (db, detected);
+            const Float8 over = db - threshold;
+            const Float8 compressed = over * slope;
+            reduction = over > 0.0f ? (compressed < range ? compressed : range) : Float8 {};
+            fastDbToGain (gain, makeup - reduction);
+        }
         sumsOfHalves (v * gain, samples[0][start + i], samples[1][start + i]);
     }
 
@@ -170,13 +204,17 @@ template <size_t Units>
                 first.processSample (0, x[i], lows[u][i], highs[u][i]);
         }
 
-        for (int i = 0; i < n; ++i)
-            for (size_t u = 0; u < Units; ++u)
+        // A unit at a time: each filter's state is its own, so the order
+        // between the units is free.
+        for (size_t u = 0; u < Units; ++u)
+        {
+            auto& f = units[u]->crossovers;
+            for (int i = 0; i < n; ++i)
             {
-                auto& f = units[u]->crossovers;
                 f[split127].processSample (0, f[align5500].processSample (0, lows[u][i]), split[u][i][0], split[u][i][1]);
                 f[split5500].processSample (0, f[align127].processSample (0, highs[u][i]), split[u][i][2], split[u][i][3]);
             }
+        }
 
         if constexpr (Units == 2)
         {

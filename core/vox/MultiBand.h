@@ -64,6 +64,7 @@ private:
     alignas (16) float slopes[kBands];       // 1 - 1 / ratio
     alignas (16) float envelopes[kBands];
     alignas (16) float reductions[kBands];
+    alignas (16) float quietLevels[kBands];  // detector levels surely below the threshold (1 dB under it)
 
     std::array<juce::dsp::LinkwitzRileyFilter<float>, kCrossovers> crossovers;
     double sampleRate = 44100.0;

@@ -10,24 +10,27 @@
 
 namespace pelto::vox
 {
-/** Runs a per-sample function on a mono block at twice the sample rate,
-    through JUCE's two-times half-band polyphase IIR oversampler at its best
-    quality. Its group delay is not compensated. */
+/** Runs a per-sample function on one or two blocks at twice the sample
+    rate, through JUCE's two-times half-band polyphase IIR oversampler at its
+    best quality, a channel of it per block. Its group delay is not
+    compensated. */
 class Oversampled
 {
 public:
-    /** Replaces the oversampler, with its filter memory cleared, and sizes the
-        work buffer for blocks of up to `maximumBlock` samples. Allocates. */
-    void prepare (double sampleRate, int maximumBlock)
+    static constexpr int kMaxChannels = 2;
+
+    /** Replaces the oversampler, with its filter memory cleared, for
+        `channels` blocks (1 or 2) of up to `maximumBlock` samples. Allocates. */
+    void prepare (double sampleRate, int maximumBlock, int channels = 1)
     {
         juce::ignoreUnused (sampleRate);
         maxBlock = std::max (maximumBlock, 1);
+        numChannels = std::clamp (channels, 1, kMaxChannels);
 
         // One stage at the highest quality: up 0.05 and -90 dB, down 0.06 and -75 dB.
         oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            1, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+            (size_t) numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
         oversampler->initProcessing ((size_t) maxBlock);
-        work.setSize (1, maxBlock);
     }
 
     /** Replaces each of the 2n oversampled values v of the block by f (v), in
@@ -38,24 +41,44 @@ public:
     template <typename Function>
     [[gnu::always_inline]] void process (float* samples, int count, Function&& f) noexcept
     {
-        if (oversampler == nullptr)
+        float* const blocks[1] = { samples };
+        process (blocks, 1, count, f);
+    }
+
+    /** The same on `channels` blocks at once, block c through channel c: each
+        the same as on its own. More channels than prepared for leave the
+        blocks as they are. */
+    template <typename Function>
+    [[gnu::always_inline]] void process (float* const* blocks, int channels, int count, Function&& f) noexcept
+    {
+        if (oversampler == nullptr || channels < 1 || channels > numChannels)
             return;
 
         for (int start = 0; start < count; start += maxBlock)
-            processPiece (samples + start, std::min (count - start, maxBlock), f);
+        {
+            float* pieces[kMaxChannels] {};
+            for (int c = 0; c < channels; ++c)
+                pieces[c] = blocks[c] + start;
+            processPiece (pieces, channels, std::min (count - start, maxBlock), f);
+        }
     }
 
 private:
     template <typename Function>
-    [[gnu::always_inline]] void processPiece (float* samples, int count, Function& f) noexcept
+    [[gnu::always_inline]] void processPiece (float* const* pieces, int channels, int count, Function& f) noexcept
     {
-        float* const held = work.getWritePointer (0);
-        std::copy (samples, samples + count, held);
-        auto block = juce::dsp::AudioBlock<float> (work).getSubBlock (0, (size_t) count);
-
+        // Up from and back down into the blocks themselves.
+        auto block = juce::dsp::AudioBlock<float> (pieces, (size_t) channels, (size_t) count);
         auto up = oversampler->processSamplesUp (block);
-        float* const upData = up.getChannelPointer (0);
         const int upCount = (int) up.getNumSamples();
+        for (int c = 0; c < channels; ++c)
+            apply (up.getChannelPointer ((size_t) c), upCount, f);
+        oversampler->processSamplesDown (block);
+    }
+
+    template <typename Function>
+    [[gnu::always_inline]] static void apply (float* upData, int upCount, Function& f) noexcept
+    {
         if constexpr (std::is_invocable_r_v<lanes::Float8, Function&, lanes::Float8>)
         {
             for (int i = 0; i < upCount; i += 8)
@@ -81,13 +104,10 @@ private:
             for (int i = 0; i < upCount; ++i)
                 upData[i] = f (upData[i]);
         }
-
-        oversampler->processSamplesDown (block);
-        std::copy (held, held + count, samples);
     }
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    juce::AudioBuffer<float> work;   // one channel
     int maxBlock = 1;
+    int numChannels = 1;
 };
 } // namespace pelto::vox

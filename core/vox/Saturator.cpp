@@ -49,7 +49,8 @@ float Saturator::curve (float v, float makeup) const noexcept
     return saturate (v, drive, blend, wet, makeup);
 }
 
-PELTO_TUNED_FOR_AVX2 void Saturator::process (float* samples, int count) noexcept
+template <size_t Channels>
+[[gnu::always_inline]] inline void Saturator::run (float* const (&blocks)[Channels], int count) noexcept
 {
     if (wet <= 0.0001f)
         return;
@@ -59,8 +60,20 @@ PELTO_TUNED_FOR_AVX2 void Saturator::process (float* samples, int count) noexcep
         makeupDrive = drive;
         makeupNow = makeupGain();
     }
-    oversampled.process (samples, count, [d = drive, b = blend, m = wet, makeup = makeupNow] (auto v) noexcept {
+    oversampled.process (blocks, (int) Channels, count, [d = drive, b = blend, m = wet, makeup = makeupNow] (auto v) noexcept {
         return saturate (v, d, b, m, makeup);
     });
+}
+
+PELTO_TUNED_FOR_AVX2 void Saturator::process (float* samples, int count) noexcept
+{
+    float* const blocks[1] = { samples };
+    run (blocks, count);
+}
+
+PELTO_TUNED_FOR_AVX2 void Saturator::process (float* left, float* right, int count) noexcept
+{
+    float* const blocks[2] = { left, right };
+    run (blocks, count);
 }
 } // namespace pelto::vox
