@@ -80,12 +80,13 @@ struct Biquad::Skewed
     static constexpr int kLanes = (int) (sizeof (Vector) / sizeof (float));
     static constexpr int kPerVector = kLanes / Channels;
     static constexpr int kVectors = (Sections + kPerVector - 1) / kPerVector;
+    static constexpr size_t kVectorCount = (size_t) kVectors;   // the arrays' size
     static constexpr int kLast = Sections - 1;
     static_assert ((kPerVector == 4 || kPerVector == 2) && kVectors <= 2);
 
-    Vector b0[kVectors] {}, b1[kVectors] {}, b2[kVectors] {}, a1[kVectors] {}, a2[kVectors] {};
-    Vector s1[kVectors] {}, s2[kVectors] {};
-    Vector y[kVectors] {};
+    Vector b0[kVectorCount] {}, b1[kVectorCount] {}, b2[kVectorCount] {}, a1[kVectorCount] {}, a2[kVectorCount] {};
+    Vector s1[kVectorCount] {}, s2[kVectorCount] {};
+    Vector y[kVectorCount] {};
 
     // The lane counts are known here, so the lanes are filled and read with
     // fixed positions.
@@ -134,11 +135,11 @@ struct Biquad::Skewed
     /** One step: `fresh` the new samples (zero past the block's end), the
         states taken only in the lanes of `running` (all without it), the last
         section's output left in `y`. */
-    [[gnu::always_inline]] void step (const Vector& fresh, const Mask (*running)[kVectors]) noexcept
+    [[gnu::always_inline]] void step (const Vector& fresh, const Mask (*running)[kVectorCount]) noexcept
     {
         // Each vector's first section takes the output of the section before
         // it: the new sample, or the last section of the vector before.
-        Vector x[kVectors];
+        Vector x[kVectorCount];
         if constexpr (Channels == 1)
         {
             x[0] = __builtin_shufflevector (y[0], fresh, 4, 0, 1, 2);
@@ -195,7 +196,7 @@ struct Biquad::Skewed
 
     [[gnu::always_inline]] void run (const float* const (&input)[(size_t) Channels], float* const (&output)[(size_t) Channels], int count) noexcept
     {
-        Mask section[kVectors];
+        Mask section[kVectorCount];
 #pragma GCC unroll 2
         for (int v = 0; v < kVectors; ++v)
             section[v] = sectionOfLanes (v);
@@ -205,7 +206,7 @@ struct Biquad::Skewed
             // Too short a block to fill the lanes: every step masked.
             for (int t = 0; t < count + kLast; ++t)
             {
-                Mask running[kVectors];
+                Mask running[kVectorCount];
                 for (int v = 0; v < kVectors; ++v)
                     running[v] = (section[v] <= t) & (t - section[v] < count);
                 step (t < count ? freshAt (input, t) : Vector {}, &running);
@@ -221,7 +222,7 @@ struct Biquad::Skewed
 #pragma GCC unroll 8
         for (int t = 0; t < kLast; ++t)
         {
-            Mask running[kVectors];
+            Mask running[kVectorCount];
             for (int v = 0; v < kVectors; ++v)
                 running[v] = section[v] <= t;
             step (freshAt (input, t), &running);
@@ -234,7 +235,7 @@ struct Biquad::Skewed
 #pragma GCC unroll 8
         for (int u = 0; u < kLast; ++u)
         {
-            Mask running[kVectors];
+            Mask running[kVectorCount];
             for (int v = 0; v < kVectors; ++v)
                 running[v] = section[v] > u;
             step (Vector {}, &running);
