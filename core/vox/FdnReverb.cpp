@@ -89,7 +89,9 @@ void FdnReverb::prepare (double newSampleRate)
     }
     diffuserWrite = longestDiffuser;
 
-    preDelayLine.prepare ((int) (sampleRate * 0.25) + 4);
+    preDelayLength = powerOfTwoAtLeast ((int) (sampleRate * 0.25) + 4);
+    preDelayStore.assign ((size_t) (2 * preDelayLength + kPiece), 0.0f);
+    preDelayWrite = preDelayLength;
     prepared = true;
 
     reset();
@@ -101,7 +103,7 @@ void FdnReverb::reset() noexcept
     std::fill (lineStore.begin(), lineStore.end(), 0.0f);
     std::fill (&staged[0][0], &staged[0][0] + kStage * kLines, 0.0f);
     std::fill (diffuserStore.begin(), diffuserStore.end(), 0.0f);
-    preDelayLine.clear();
+    std::fill (preDelayStore.begin(), preDelayStore.end(), 0.0f);
 
     std::fill (std::begin (dampStates), std::end (dampStates), 0.0f);
     std::fill (std::begin (lowStates), std::end (lowStates), 0.0f);
@@ -131,7 +133,7 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     // A read distance of n delays by n - 1 samples, so 1 means none; never
     // further back than the buffer holds.
     const auto distance = std::lround (preDelay * 0.001 * sampleRate);
-    preDelaySamples = distance < 2 ? 1 : (int32_t) std::min (distance, (long) std::max (preDelayLine.length(), 1));
+    preDelaySamples = distance < 2 ? 1 : (int32_t) std::min (distance, (long) std::max (preDelayLength, 1));
 
     dampingCoefficient = (float) std::exp (-2.0 * kPi * dampingHz / srf);
 
@@ -344,32 +346,38 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
 
 [[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
 {
+    // Sample j is read as the sample written preDelaySamples - 1 before it;
+    // with no pre-delay, that is the sample itself. When a piece would pass
+    // the row's end, the history moves back to its start.
+    float* const row = preDelayStore.data();
+    if (preDelayWrite + count > 2 * preDelayLength + kPiece)
+    {
+        copySamples (row + preDelayWrite - preDelayLength, row, preDelayLength);
+        preDelayWrite = preDelayLength;
+    }
+    float* const filtered = row + preDelayWrite;
+    preDelayWrite += count;
+
     // The input filters: the high-pass, then a steeper one and the low-pass,
     // or (soft) the low-pass and the shelf. The plain chain lies in order in
     // the filters; the soft one is gathered for the piece.
     if (soft)
     {
         Biquad chain[3] = { inputFilters[kInputHighPass], inputFilters[kLowPass], inputFilters[kShelf] };
-        Biquad::processChain (chain, 3, input, diffused, count);
+        Biquad::processChain (chain, 3, input, filtered, count);
         inputFilters[kInputHighPass] = chain[0];
         inputFilters[kLowPass] = chain[1];
         inputFilters[kShelf] = chain[2];
     }
     else
     {
-        Biquad::processChain (inputFilters, 3, input, diffused, count);
+        Biquad::processChain (inputFilters, 3, input, filtered, count);
     }
 
-    // Sample j is read as the sample written preDelaySamples before it; with
-    // no pre-delay, that is the sample itself, already in place.
-    preDelayLine.write (diffused, count);
-    if (preDelaySamples > 1)
-        preDelayLine.readBack (preDelaySamples + count - 1, diffused, count);
-
-    runDiffusers (diffused, count);
+    runDiffusers (filtered - (preDelaySamples - 1), diffused, count);
 }
 
-[[gnu::always_inline]] inline void FdnReverb::runDiffusers (float* signal, int count) noexcept
+[[gnu::always_inline]] inline void FdnReverb::runDiffusers (const float* signal, float* diffused, int count) noexcept
 {
     // Each row runs on from where the last piece ended, never wrapping: when
     // a piece would pass its end, the history the delays still reach moves
@@ -380,7 +388,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         for (int k = 0; k < kDiffusers; ++k)
         {
             float* const row = store0 + (size_t) k * (size_t) diffuserRow;
-            std::memmove (row, row + diffuserWrite - longestDiffuser, sizeof (float) * (size_t) longestDiffuser);
+            copySamples (row + diffuserWrite - longestDiffuser, row, longestDiffuser);
         }
         diffuserWrite = longestDiffuser;
     }
@@ -410,7 +418,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
                 store (into[k] + j, w);
                 v = d - kDiffusion * w;
             }
-            store (signal + j, v);
+            store (diffused + j, v);
         }
     for (; j < count; ++j)
     {
@@ -422,7 +430,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
             into[k][j] = w;
             v = d - kDiffusion * w;
         }
-        signal[j] = v;
+        diffused[j] = v;
     }
 }
 
@@ -441,10 +449,8 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     // The diffused input goes in at half level, with alternating sign.
     constexpr Float8 alternating { -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f };
 
-    Float8 leftTap, rightTap, g, lengths, dampOld, lowOld, c, s, cs, ss;
+    Float8 g, lengths, dampOld, lowOld, c, s, cs, ss;
     Int8 rows;
-    load (leftTap, isSoft ? kSoftLeft : kPlainLeft);
-    load (rightTap, isSoft ? kSoftRight : kPlainRight);
     load (g, gains);
     load (lengths, lineLengths);
     load (rows, lineRows);
@@ -524,6 +530,10 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     write = (write + count - runStart) & mask;
     counter += count - runStart;
 
+    // The taps only now, so they hold no register through the loop.
+    Float8 leftTap, rightTap;
+    load (leftTap, isSoft ? kSoftLeft : kPlainLeft);
+    load (rightTap, isSoft ? kSoftRight : kPlainRight);
     tapOutputs (outs, leftTap, rightTap, left, right, count);
 
     lineWrite = write;
@@ -550,14 +560,11 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
         readsPlanned = true;
     }
 
-    // Nothing in the front end hears the lines, so it runs a piece ahead of
-    // them: a piece is at most as long as the pre-delay can take in before a
-    // read would find its sample overwritten.
-    const int room = std::max (1, preDelayLine.length() - preDelaySamples + 1);
+    // Nothing in the front end hears the lines, so it runs a piece ahead of them.
     alignas (32) float diffused[kPiece];
     for (int start = 0; start < count;)
     {
-        const int n = std::min ({ kPiece, count - start, room });
+        const int n = std::min (kPiece, count - start);
         runFrontEnd (input + start, diffused, n);
         runLines (diffused, left + start, right + start, n);
         start += n;
