@@ -158,6 +158,11 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     outFromDamp = 1.0f - lowAmount * lowInput;
     outFromLow = lowAmount * lowCoefficient;
 
+    const float spreadValues[kSpreadRows] = { dampInput,   dampingCoefficient, outFromDamp,     outFromLow,
+                                              lowInput,    lowCoefficient,     modDepthSamples, (float) (lineLength - 2) };
+    for (int r = 0; r < kSpreadRows; ++r)
+        std::fill_n (spread[r], kLines, spreadValues[r]);
+
     planReads();
 }
 
@@ -247,8 +252,8 @@ struct ReadPlan
     Float8 t;
 };
 
-[[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, float depth,
-                                             const Int8& writeLessTwo, int32_t mask, float shortest, float longest) noexcept
+[[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, const Float8& depth,
+                                             const Int8& writeLessTwo, int32_t mask, float shortest, const Float8& longest) noexcept
 {
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
@@ -293,13 +298,14 @@ inline void FdnReverb::advanceModulators() noexcept
 
 inline void FdnReverb::planReads() noexcept
 {
-    Float8 lengths, s;
+    Float8 lengths, s, depth, longest;
     Int8 rows;
     load (lengths, lineLengths);
     load (s, modSin);
     load (rows, lineRows);
-    const auto p = plan (lengths, s, rows, modDepthSamples, (lineWrite - 2) + Int8 {}, lineMask, (float) (kStage + 2),
-                         (float) (lineLength - 2));
+    load (depth, spread[kDepthRow]);
+    load (longest, spread[kLongestRow]);
+    const auto p = plan (lengths, s, rows, depth, (lineWrite - 2) + Int8 {}, lineMask, (float) (kStage + 2), longest);
     store (readStart, p.starts);
     store (readFraction, p.t);
 }
@@ -436,30 +442,28 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
 
 [[gnu::always_inline]] inline void FdnReverb::runLines (const float* diffused, float* left, float* right, int count) noexcept
 {
-    // The whole state and every coefficient in locals for the piece, so they
-    // stay in registers: the staged writes could otherwise change members.
+    // The state in locals for the piece, so it stays in registers: the staged
+    // writes could otherwise change members. The coefficients are more than
+    // the registers hold, so the loop reads them from their rows, as it
+    // would from the stack.
     const bool isSoft = soft;
     const float* const lines = lineStore.data();
     constexpr auto shortest = (float) (kStage + 2);
-    const auto longest = (float) (lineLength - 2);
     const int32_t mask = lineMask;
     int32_t write = lineWrite;
-    const float depth = modDepthSamples, dampIn = dampInput, dampKeep = dampingCoefficient, fromDamp = outFromDamp,
-                fromLow = outFromLow, lowIn = lowInput, lowKeep = lowCoefficient;
     // The diffused input goes in at half level, with alternating sign.
     constexpr Float8 alternating { -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f };
+    const auto row = [] (const auto& from) {
+        Float8 v;
+        load (v, from);
+        return v;
+    };
 
-    Float8 g, lengths, dampOld, lowOld, c, s, cs, ss;
-    Int8 rows;
-    load (g, gains);
-    load (lengths, lineLengths);
-    load (rows, lineRows);
+    Float8 dampOld, lowOld, c, s;
     load (dampOld, dampStates);
     load (lowOld, lowStates);
     load (c, modCos);
     load (s, modSin);
-    load (cs, modCosStep);
-    load (ss, modSinStep);
     int32_t counter = modCounter;
 
     ReadPlan next;
@@ -494,18 +498,18 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         transposeHalves (quads, p);
 
         const Float8 value = interpolate (p, next.t);
-        const Float8 damp = dampIn * value + dampKeep * dampOld;
-        const Float8 o = fromDamp * damp - fromLow * lowOld;
-        lowOld = lowIn * damp + lowKeep * lowOld;
+        const Float8 damp = row (spread[kDampInRow]) * value + row (spread[kDampKeepRow]) * dampOld;
+        const Float8 o = row (spread[kFromDampRow]) * damp - row (spread[kFromLowRow]) * lowOld;
+        lowOld = row (spread[kLowInRow]) * damp + row (spread[kLowKeepRow]) * lowOld;
         dampOld = damp;
 
         // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
         // in. All reads above come before these writes.
-        store (stage, (o - 0.25f * sumInEveryLane (o)) * g + diffused[j] * alternating);
+        store (stage, (o - 0.25f * sumInEveryLane (o)) * row (gains) + diffused[j] * alternating);
         stage += kLines;
         store (outs[j], o);
 
-        rotate (c, s, cs, ss);
+        rotate (c, s, row (modCosStep), row (modSinStep));
         // The read masks the write index, which can run on past the end here.
         writeLessTwo += 1;
         if (__builtin_expect (--untilCheck == 0, 0))
@@ -525,7 +529,8 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
             stage = staged[write & (kStage - 1)];
             untilCheck = std::min (kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter));
         }
-        next = plan (lengths, s, rows, depth, writeLessTwo, mask, shortest, longest);
+        next = plan (row (lineLengths), s, bitsAs<Int8> (row (lineRows)), row (spread[kDepthRow]), writeLessTwo, mask, shortest,
+                     row (spread[kLongestRow]));
     }
     write = (write + count - runStart) & mask;
     counter += count - runStart;

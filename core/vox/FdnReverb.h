@@ -140,6 +140,11 @@ private:
     float outFromDamp = 0.985f;  // o = outFromDamp x damp - outFromLow x previous low state
     float outFromLow = 0.285f;
     float lowInput = 0.05f;      // 1 - low coefficient
+    // The lines' scalars spread over rows of eight by `set`, so that a call
+    // reads them where they lie rather than spreading each one and setting
+    // it aside on the stack first.
+    enum : int { kDampInRow, kDampKeepRow, kFromDampRow, kFromLowRow, kLowInRow, kLowKeepRow, kDepthRow, kLongestRow, kSpreadRows };
+    alignas (32) float spread[kSpreadRows][kLines] {};
     bool prepared = false;
 };
 } // namespace pelto::vox
