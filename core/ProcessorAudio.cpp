@@ -468,7 +468,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::processChunk (juce::AudioBuffer<floa
 {
     buffer.setNotClear();
     for (int ch = 0; ch < 2; ++ch)
-        pelto::vox::lanes::copySamples (buffer.getReadPointer (ch, start), dry.getWritePointer (ch), count);
+        dry.copyFrom (ch, 0, buffer, ch, start, count);
 
     sendOf (work.getWritePointer (4), dry.getReadPointer (0), dry.getReadPointer (1), count);
 

@@ -168,9 +168,8 @@ inline void sumsOf (const Float8& a, const Float8& b, float& sumA, float& sumB) 
 }
 
 /** Copies `count` samples between places that do not overlap, eight at a time
-    and then one by one, in line: for the short copies of a block or a chunk
-    and the slides of a row, where the library's call costs more than the copy
-    (and a large one goes through a string instruction, a step per byte when
+    and then one by one, in line: for the slides of a row, where the library's
+    copy of that size goes through a string instruction (a step per byte when
     instructions are counted). */
 inline void copySamples (const float* from, float* to, int count) noexcept
 {
