@@ -540,20 +540,37 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
         std::fill (gains, gains + count, 1.0f);
     }
 
+    // Eight samples at a time in explicit lanes, then one by one: the buffers
+    // are apart, which a plain loop would check on every call.
     const auto combine = [&] (auto layerDuck) {
-        for (int j = 0; j < count; ++j)
+        using namespace pelto::vox::lanes;
+        const auto mixOne = [layerDuck] (auto g, auto levelNow, auto& sumLeft, auto& sumRight, auto mainLeft, auto mainRight) {
+            const auto h = layerDuck (g);
+            const auto mainShare = g * levelNow * 3.5f;
+            sumLeft = h * 1.6f * sumLeft + mainShare * mainLeft;
+            sumRight = h * 1.6f * sumRight + mainShare * mainRight;
+        };
+        int j = 0;
+        for (; j + 8 <= count; j += 8)
         {
-            const float g = gains[j];
-            const float h = layerDuck (g);
-            const float mainShare = g * level[j] * 3.5f;
-            sumL[j] = h * 1.6f * sumL[j] + mainShare * mainL[j];
-            sumR[j] = h * 1.6f * sumR[j] + mainShare * mainR[j];
+            Float8 g, levelNow, sumLeft, sumRight, mainLeft, mainRight;
+            load (g, gains + j);
+            load (levelNow, level + j);
+            load (sumLeft, sumL + j);
+            load (sumRight, sumR + j);
+            load (mainLeft, mainL + j);
+            load (mainRight, mainR + j);
+            mixOne (g, levelNow, sumLeft, sumRight, mainLeft, mainRight);
+            store (sumL + j, sumLeft);
+            store (sumR + j, sumRight);
         }
+        for (; j < count; ++j)
+            mixOne (gains[j], level[j], sumL[j], sumR[j], mainL[j], mainR[j]);
     };
     if (frontNow)
-        combine ([clear = clearNow] (float g) { return ((g - 1.0f) * 0.6f * clear + 1.0f) * 1.3f; });
+        combine ([clear = clearNow] (auto g) { return ((g - 1.0f) * 0.6f * clear + 1.0f) * 1.3f; });
     else
-        combine ([] (float g) { return g; });
+        combine ([] (auto g) { return g; });
     return lastLoudTail;
 }
 

@@ -89,7 +89,9 @@ void FdnReverb::prepare (double newSampleRate)
     }
     diffuserWrite = longestDiffuser;
 
-    preDelayLine.prepare ((int) (sampleRate * 0.25) + 4);
+    preDelayLength = powerOfTwoAtLeast ((int) (sampleRate * 0.25) + 4);
+    preDelayStore.assign ((size_t) (2 * preDelayLength + kPiece), 0.0f);
+    preDelayWrite = preDelayLength;
     prepared = true;
 
     reset();
@@ -101,7 +103,7 @@ void FdnReverb::reset() noexcept
     std::fill (lineStore.begin(), lineStore.end(), 0.0f);
     std::fill (&staged[0][0], &staged[0][0] + kStage * kLines, 0.0f);
     std::fill (diffuserStore.begin(), diffuserStore.end(), 0.0f);
-    preDelayLine.clear();
+    std::fill (preDelayStore.begin(), preDelayStore.end(), 0.0f);
 
     std::fill (std::begin (dampStates), std::end (dampStates), 0.0f);
     std::fill (std::begin (lowStates), std::end (lowStates), 0.0f);
@@ -131,7 +133,7 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     // A read distance of n delays by n - 1 samples, so 1 means none; never
     // further back than the buffer holds.
     const auto distance = std::lround (preDelay * 0.001 * sampleRate);
-    preDelaySamples = distance < 2 ? 1 : (int32_t) std::min (distance, (long) std::max (preDelayLine.length(), 1));
+    preDelaySamples = distance < 2 ? 1 : (int32_t) std::min (distance, (long) std::max (preDelayLength, 1));
 
     dampingCoefficient = (float) std::exp (-2.0 * kPi * dampingHz / srf);
 
@@ -155,6 +157,11 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     lowInput = 1.0f - lowCoefficient;
     outFromDamp = 1.0f - lowAmount * lowInput;
     outFromLow = lowAmount * lowCoefficient;
+
+    const float spreadValues[kSpreadRows] = { dampInput,   dampingCoefficient, outFromDamp,     outFromLow,
+                                              lowInput,    lowCoefficient,     modDepthSamples, (float) (lineLength - 2) };
+    for (int r = 0; r < kSpreadRows; ++r)
+        std::fill_n (spread[r], kLines, spreadValues[r]);
 
     planReads();
 }
@@ -245,8 +252,8 @@ struct ReadPlan
     Float8 t;
 };
 
-[[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, float depth,
-                                             const Int8& writeLessTwo, int32_t mask, float shortest, float longest) noexcept
+[[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, const Float8& depth,
+                                             const Int8& writeLessTwo, int32_t mask, float shortest, const Float8& longest) noexcept
 {
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
@@ -291,13 +298,14 @@ inline void FdnReverb::advanceModulators() noexcept
 
 inline void FdnReverb::planReads() noexcept
 {
-    Float8 lengths, s;
+    Float8 lengths, s, depth, longest;
     Int8 rows;
     load (lengths, lineLengths);
     load (s, modSin);
     load (rows, lineRows);
-    const auto p = plan (lengths, s, rows, modDepthSamples, (lineWrite - 2) + Int8 {}, lineMask, (float) (kStage + 2),
-                         (float) (lineLength - 2));
+    load (depth, spread[kDepthRow]);
+    load (longest, spread[kLongestRow]);
+    const auto p = plan (lengths, s, rows, depth, (lineWrite - 2) + Int8 {}, lineMask, (float) (kStage + 2), longest);
     store (readStart, p.starts);
     store (readFraction, p.t);
 }
@@ -344,32 +352,38 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
 
 [[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
 {
+    // Sample j is read as the sample written preDelaySamples - 1 before it;
+    // with no pre-delay, that is the sample itself. When a piece would pass
+    // the row's end, the history moves back to its start.
+    float* const row = preDelayStore.data();
+    if (preDelayWrite + count > 2 * preDelayLength + kPiece)
+    {
+        copySamples (row + preDelayWrite - preDelayLength, row, preDelayLength);
+        preDelayWrite = preDelayLength;
+    }
+    float* const filtered = row + preDelayWrite;
+    preDelayWrite += count;
+
     // The input filters: the high-pass, then a steeper one and the low-pass,
     // or (soft) the low-pass and the shelf. The plain chain lies in order in
     // the filters; the soft one is gathered for the piece.
     if (soft)
     {
         Biquad chain[3] = { inputFilters[kInputHighPass], inputFilters[kLowPass], inputFilters[kShelf] };
-        Biquad::processChain (chain, 3, input, diffused, count);
+        Biquad::processChain (chain, 3, input, filtered, count);
         inputFilters[kInputHighPass] = chain[0];
         inputFilters[kLowPass] = chain[1];
         inputFilters[kShelf] = chain[2];
     }
     else
     {
-        Biquad::processChain (inputFilters, 3, input, diffused, count);
+        Biquad::processChain (inputFilters, 3, input, filtered, count);
     }
 
-    // Sample j is read as the sample written preDelaySamples before it; with
-    // no pre-delay, that is the sample itself, already in place.
-    preDelayLine.write (diffused, count);
-    if (preDelaySamples > 1)
-        preDelayLine.readBack (preDelaySamples + count - 1, diffused, count);
-
-    runDiffusers (diffused, count);
+    runDiffusers (filtered - (preDelaySamples - 1), diffused, count);
 }
 
-[[gnu::always_inline]] inline void FdnReverb::runDiffusers (float* signal, int count) noexcept
+[[gnu::always_inline]] inline void FdnReverb::runDiffusers (const float* signal, float* diffused, int count) noexcept
 {
     // Each row runs on from where the last piece ended, never wrapping: when
     // a piece would pass its end, the history the delays still reach moves
@@ -380,7 +394,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         for (int k = 0; k < kDiffusers; ++k)
         {
             float* const row = store0 + (size_t) k * (size_t) diffuserRow;
-            std::memmove (row, row + diffuserWrite - longestDiffuser, sizeof (float) * (size_t) longestDiffuser);
+            copySamples (row + diffuserWrite - longestDiffuser, row, longestDiffuser);
         }
         diffuserWrite = longestDiffuser;
     }
@@ -410,7 +424,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
                 store (into[k] + j, w);
                 v = d - kDiffusion * w;
             }
-            store (signal + j, v);
+            store (diffused + j, v);
         }
     for (; j < count; ++j)
     {
@@ -422,38 +436,34 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
             into[k][j] = w;
             v = d - kDiffusion * w;
         }
-        signal[j] = v;
+        diffused[j] = v;
     }
 }
 
 [[gnu::always_inline]] inline void FdnReverb::runLines (const float* diffused, float* left, float* right, int count) noexcept
 {
-    // The whole state and every coefficient in locals for the piece, so they
-    // stay in registers: the staged writes could otherwise change members.
+    // The state in locals for the piece, so it stays in registers: the staged
+    // writes could otherwise change members. The coefficients are more than
+    // the registers hold, so the loop reads them from their rows, as it
+    // would from the stack.
     const bool isSoft = soft;
     const float* const lines = lineStore.data();
     constexpr auto shortest = (float) (kStage + 2);
-    const auto longest = (float) (lineLength - 2);
     const int32_t mask = lineMask;
     int32_t write = lineWrite;
-    const float depth = modDepthSamples, dampIn = dampInput, dampKeep = dampingCoefficient, fromDamp = outFromDamp,
-                fromLow = outFromLow, lowIn = lowInput, lowKeep = lowCoefficient;
     // The diffused input goes in at half level, with alternating sign.
     constexpr Float8 alternating { -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f };
+    const auto row = [] (const auto& from) {
+        Float8 v;
+        load (v, from);
+        return v;
+    };
 
-    Float8 leftTap, rightTap, g, lengths, dampOld, lowOld, c, s, cs, ss;
-    Int8 rows;
-    load (leftTap, isSoft ? kSoftLeft : kPlainLeft);
-    load (rightTap, isSoft ? kSoftRight : kPlainRight);
-    load (g, gains);
-    load (lengths, lineLengths);
-    load (rows, lineRows);
+    Float8 dampOld, lowOld, c, s;
     load (dampOld, dampStates);
     load (lowOld, lowStates);
     load (c, modCos);
     load (s, modSin);
-    load (cs, modCosStep);
-    load (ss, modSinStep);
     int32_t counter = modCounter;
 
     ReadPlan next;
@@ -488,18 +498,18 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         transposeHalves (quads, p);
 
         const Float8 value = interpolate (p, next.t);
-        const Float8 damp = dampIn * value + dampKeep * dampOld;
-        const Float8 o = fromDamp * damp - fromLow * lowOld;
-        lowOld = lowIn * damp + lowKeep * lowOld;
+        const Float8 damp = row (spread[kDampInRow]) * value + row (spread[kDampKeepRow]) * dampOld;
+        const Float8 o = row (spread[kFromDampRow]) * damp - row (spread[kFromLowRow]) * lowOld;
+        lowOld = row (spread[kLowInRow]) * damp + row (spread[kLowKeepRow]) * lowOld;
         dampOld = damp;
 
         // Householder feedback I - (2/8) 1 1^T, with the diffused input fed
         // in. All reads above come before these writes.
-        store (stage, (o - 0.25f * sumInEveryLane (o)) * g + diffused[j] * alternating);
+        store (stage, (o - 0.25f * sumInEveryLane (o)) * row (gains) + diffused[j] * alternating);
         stage += kLines;
         store (outs[j], o);
 
-        rotate (c, s, cs, ss);
+        rotate (c, s, row (modCosStep), row (modSinStep));
         // The read masks the write index, which can run on past the end here.
         writeLessTwo += 1;
         if (__builtin_expect (--untilCheck == 0, 0))
@@ -519,11 +529,16 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
             stage = staged[write & (kStage - 1)];
             untilCheck = std::min (kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter));
         }
-        next = plan (lengths, s, rows, depth, writeLessTwo, mask, shortest, longest);
+        next = plan (row (lineLengths), s, bitsAs<Int8> (row (lineRows)), row (spread[kDepthRow]), writeLessTwo, mask, shortest,
+                     row (spread[kLongestRow]));
     }
     write = (write + count - runStart) & mask;
     counter += count - runStart;
 
+    // The taps only now, so they hold no register through the loop.
+    Float8 leftTap, rightTap;
+    load (leftTap, isSoft ? kSoftLeft : kPlainLeft);
+    load (rightTap, isSoft ? kSoftRight : kPlainRight);
     tapOutputs (outs, leftTap, rightTap, left, right, count);
 
     lineWrite = write;
@@ -550,14 +565,11 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
         readsPlanned = true;
     }
 
-    // Nothing in the front end hears the lines, so it runs a piece ahead of
-    // them: a piece is at most as long as the pre-delay can take in before a
-    // read would find its sample overwritten.
-    const int room = std::max (1, preDelayLine.length() - preDelaySamples + 1);
+    // Nothing in the front end hears the lines, so it runs a piece ahead of them.
     alignas (32) float diffused[kPiece];
     for (int start = 0; start < count;)
     {
-        const int n = std::min ({ kPiece, count - start, room });
+        const int n = std::min (kPiece, count - start);
         runFrontEnd (input + start, diffused, n);
         runLines (diffused, left + start, right + start, n);
         start += n;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/vox/Biquad.h"
-#include "core/vox/Delay.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,7 +53,7 @@ public:
 
     int lineBufferLength() const noexcept { return lineLength; }
     int diffuserBufferLength() const noexcept { return diffuserLength; }
-    int preDelayBufferLength() const noexcept { return preDelayLine.length(); }
+    int preDelayBufferLength() const noexcept { return preDelayLength; }
 
 private:
     void advanceModulators() noexcept;
@@ -64,7 +63,7 @@ private:
     // diffusers) over the whole piece, then the lines over it.
     static constexpr int kPiece = 128;
     void runFrontEnd (const float* input, float* diffused, int count) noexcept;
-    void runDiffusers (float* signal, int count) noexcept;
+    void runDiffusers (const float* signal, float* diffused, int count) noexcept;
     void runLines (const float* diffused, float* left, float* right, int count) noexcept;
 
     // The eight lines share one allocation, a row each, and one write index
@@ -116,7 +115,13 @@ private:
     float diffuserMs[kDiffusers] {};
     int32_t diffuserLengths[kDiffusers] {};   // delays in samples
     int32_t preDelaySamples = 1;
-    pelto::Delay preDelayLine;
+    // The pre-delay is one row too, the filtered input written straight into
+    // it and read a delay behind, sliding back like the diffusers' rows: no
+    // copy in or out. It holds preDelayLength samples of history (a power of
+    // two) at any time, twice that and a piece in all.
+    std::vector<float> preDelayStore;
+    int32_t preDelayLength = 0;
+    int32_t preDelayWrite = 0;
     // The input filters, the plain chain's three first in the order they run.
     enum : int { kInputHighPass, kSteepHighPass, kLowPass, kShelf };
     Biquad inputFilters[4];
@@ -135,6 +140,11 @@ private:
     float outFromDamp = 0.985f;  // o = outFromDamp x damp - outFromLow x previous low state
     float outFromLow = 0.285f;
     float lowInput = 0.05f;      // 1 - low coefficient
+    // The lines' scalars spread over rows of eight by `set`, so that a call
+    // reads them where they lie rather than spreading each one and setting
+    // it aside on the stack first.
+    enum : int { kDampInRow, kDampKeepRow, kFromDampRow, kFromLowRow, kLowInRow, kLowKeepRow, kDepthRow, kLongestRow, kSpreadRows };
+    alignas (32) float spread[kSpreadRows][kLines] {};
     bool prepared = false;
 };
 } // namespace pelto::vox

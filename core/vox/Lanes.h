@@ -166,4 +166,21 @@ inline void sumsOf (const Float8& a, const Float8& b, float& sumA, float& sumB) 
     sumsOfHalves (__builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15),
                   sumA, sumB);
 }
+
+/** Copies `count` samples between places that do not overlap, eight at a time
+    and then one by one, in line: for the slides of a row, where the library's
+    copy of that size goes through a string instruction (a step per byte when
+    instructions are counted). */
+inline void copySamples (const float* from, float* to, int count) noexcept
+{
+    int j = 0;
+    for (; j + 8 <= count; j += 8)
+    {
+        Float8 v;
+        load (v, from + j);
+        store (to + j, v);
+    }
+    for (; j < count; ++j)
+        to[j] = from[j];
+}
 } // namespace pelto::vox::lanes
