@@ -544,23 +544,23 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     // are apart, which a plain loop would check on every call.
     const auto combine = [&] (auto layerDuck) {
         using namespace pelto::vox::lanes;
-        const auto mixOne = [layerDuck] (auto g, auto levelNow, auto& sumLeft, auto& sumRight, auto mainLeft, auto mainRight) {
+        const auto mixOne = [layerDuck] (auto g, auto levelNow, auto& sumLeft, auto& sumRight, auto reverbLeft, auto reverbRight) {
             const auto h = layerDuck (g);
             const auto mainShare = g * levelNow * 3.5f;
-            sumLeft = h * 1.6f * sumLeft + mainShare * mainLeft;
-            sumRight = h * 1.6f * sumRight + mainShare * mainRight;
+            sumLeft = h * 1.6f * sumLeft + mainShare * reverbLeft;
+            sumRight = h * 1.6f * sumRight + mainShare * reverbRight;
         };
         int j = 0;
         for (; j + 8 <= count; j += 8)
         {
-            Float8 g, levelNow, sumLeft, sumRight, mainLeft, mainRight;
+            Float8 g, levelNow, sumLeft, sumRight, reverbLeft, reverbRight;
             load (g, gains + j);
             load (levelNow, level + j);
             load (sumLeft, sumL + j);
             load (sumRight, sumR + j);
-            load (mainLeft, mainL + j);
-            load (mainRight, mainR + j);
-            mixOne (g, levelNow, sumLeft, sumRight, mainLeft, mainRight);
+            load (reverbLeft, mainL + j);
+            load (reverbRight, mainR + j);
+            mixOne (g, levelNow, sumLeft, sumRight, reverbLeft, reverbRight);
             store (sumL + j, sumLeft);
             store (sumR + j, sumRight);
         }
