@@ -33,6 +33,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -106,7 +107,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2 (brimlet_tools::PluginLoader&
 struct Contenders
 {
     explicit Contenders (bool quiet)
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_bench_home", ""))
+        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_bench_home_" + juce::String (getpid()), ""))
     {
         (void) home.createDirectory();
         oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
@@ -331,7 +332,10 @@ Table countInstructions()
         return table;
     }
 
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_bench_counts", "");
+    // Named by the process too: two benches started together would otherwise
+    // both take the first free name and mix their counts.
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("brimlet_bench_counts_" + juce::String (getpid()), "");
     (void) dir.createDirectory();
     const auto self = juce::File ("/proc/self/exe").getLinkedTarget();
     const auto command = juce::String (kCountingVariable) + "=1 valgrind --tool=callgrind --collect-atstart=no --instr-atstart=no"
