@@ -13,7 +13,6 @@
 #include "core/vox/MultiBand.h"
 #include "core/vox/Saturator.h"
 
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -128,11 +127,6 @@ private:
     bool frontNow = true;
     float clearNow = 0.0f;
     float spaceWidthNow = 1.0f;
-
-    // The last bar start and bar length the host gave, and the bar phase of them.
-    double barStartSeen = std::numeric_limits<double>::quiet_NaN();
-    double barBeatsSeen = std::numeric_limits<double>::quiet_NaN();
-    double barPhaseSeen = 0.0;
 
     // The rest in silence, in samples since playback was prepared: the last
     // sample at which the send or any tail was above -120 dBFS, and how long

@@ -371,16 +371,7 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
             blockPpq = *ppq;
             positionTaken = true;
             if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
-            {
-                // The bar start moves once a bar: the phase is worked out again only then.
-                if (*barStart != barStartSeen || barBeats != barBeatsSeen)
-                {
-                    barStartSeen = *barStart;
-                    barBeatsSeen = barBeats;
-                    barPhaseSeen = std::fmod (*barStart, barBeats);
-                }
-                barPhase = barPhaseSeen;
-            }
+                barPhase = std::fmod (*barStart, barBeats);
         }
     }
 
