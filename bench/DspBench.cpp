@@ -83,6 +83,12 @@ const bench::Register others ("dsp", [] {
         for (int b = 0; b < 4; ++b)
             mb.setBand (b, settings[b][0], settings[b][1], settings[b][2], 8.0f, 3.0f, 0.0f);
         results.push_back (chunked ("MultiBand", [&] (float* x, int n) { mb.process (x, n); }));
+        pelto::vox::MultiBand other = mb;
+        std::vector<float> second ((size_t) kChunk);
+        results.push_back (chunked ("MultiBand pair, per frame of both", [&] (float* x, int n) {
+            std::copy (x, x + n, second.begin());
+            pelto::vox::MultiBand::processPair (mb, x, other, second.data(), n);
+        }));
     }
     {
         pelto::vox::CalEq eq;

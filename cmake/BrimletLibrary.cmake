@@ -6,6 +6,13 @@ function(brimlet_library name pattern)
     file(GLOB sources CONFIGURE_DEPENDS ${pattern})
     if(sources)
         add_library(${name} STATIC ${sources})
+        # Hidden, the code cannot be replaced by another library's at load
+        # time, so the compiler may inline calls within it: the plug-in
+        # exports only its format entry points anyway.
+        set_target_properties(${name} PROPERTIES
+            VISIBILITY_INLINES_HIDDEN TRUE
+            C_VISIBILITY_PRESET hidden
+            CXX_VISIBILITY_PRESET hidden)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
     else()

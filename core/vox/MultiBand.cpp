@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+// JUCE's Linkwitz-Riley filter keeps its per-sample steps in its module's
+// source, which makes every step a call from here; with that source seen in
+// this file too, the steps inline into the crossover loop below (the
+// filter is still JUCE's, unchanged).
+#include <juce_dsp/processors/juce_LinkwitzRileyFilter.cpp>
+
 namespace pelto::vox
 {
 namespace
@@ -184,37 +190,40 @@ MultiBand::Band MultiBand::band (int index) const noexcept
 }
 
 template <size_t Units>
+[[gnu::noinline, gnu::flatten]] void MultiBand::splitBands (MultiBand* const* units, float* const* samples, int start, int n,
+                                                            float (*split)[64][kBands]) noexcept
+{
+    // Built for any x86-64, unlike its callers, so that JUCE's filter steps
+    // (built the same way) may inline here: the filters run as JUCE builds
+    // them, to the bit. Each filter's state is its own, so the order between
+    // the units is free: side by side, their recursions overlap.
+    float lows[Units][64], highs[Units][64];
+    for (int i = 0; i < n; ++i)
+        for (size_t u = 0; u < Units; ++u)
+            units[u]->crossovers[split730].processSample (0, samples[u][start + i], lows[u][i], highs[u][i]);
+
+    for (int i = 0; i < n; ++i)
+        for (size_t u = 0; u < Units; ++u)
+        {
+            auto& f = units[u]->crossovers;
+            f[split127].processSample (0, f[align5500].processSample (0, lows[u][i]), split[u][i][0], split[u][i][1]);
+            f[split5500].processSample (0, f[align127].processSample (0, highs[u][i]), split[u][i][2], split[u][i][3]);
+        }
+}
+
+template <size_t Units>
 [[gnu::always_inline]] inline void MultiBand::processUnits (MultiBand* const* units, float* const* samples, int count) noexcept
 {
     using namespace lanes;
 
     constexpr int kPiece = 64;
     alignas (16) float split[Units][kPiece][kBands];
-    float lows[Units][kPiece], highs[Units][kPiece];
 
     for (int start = 0; start < count; start += kPiece)
     {
         const int n = std::min (kPiece, count - start);
 
-        for (size_t u = 0; u < Units; ++u)
-        {
-            auto& first = units[u]->crossovers[split730];
-            const float* const x = samples[u] + start;
-            for (int i = 0; i < n; ++i)
-                first.processSample (0, x[i], lows[u][i], highs[u][i]);
-        }
-
-        // A unit at a time: each filter's state is its own, so the order
-        // between the units is free.
-        for (size_t u = 0; u < Units; ++u)
-        {
-            auto& f = units[u]->crossovers;
-            for (int i = 0; i < n; ++i)
-            {
-                f[split127].processSample (0, f[align5500].processSample (0, lows[u][i]), split[u][i][0], split[u][i][1]);
-                f[split5500].processSample (0, f[align127].processSample (0, highs[u][i]), split[u][i][2], split[u][i][3]);
-            }
-        }
+        splitBands<Units> (units, samples, start, n, split);
 
         if constexpr (Units == 2)
         {

@@ -51,6 +51,8 @@ public:
 private:
     static void detectPair (MultiBand* const* units, const float (*split)[64][kBands], float* const* samples, int start, int n) noexcept;
     template <size_t Units>
+    static void splitBands (MultiBand* const* units, float* const* samples, int start, int n, float (*split)[64][kBands]) noexcept;
+    template <size_t Units>
     static void processUnits (MultiBand* const* units, float* const* samples, int count) noexcept;
 
     // The four bands side by side, a row per field, so the detectors run as
