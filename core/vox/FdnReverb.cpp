@@ -483,7 +483,9 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     // on them. The starts wait in memory, where they are read as the
     // addresses they are; the fraction waits in a register.
     alignas (32) SampleRow samples[kPiece + 1];
-    std::memcpy (samples[0].starts, readStart, sizeof readStart);
+    Int8 firstStarts;
+    load (firstStarts, readStart);
+    store (samples[0].starts, firstStarts);
     Float8 t;
     load (t, readFraction);
 
@@ -569,7 +571,9 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     store (modCos, c);
     store (modSin, s);
     modCounter = counter;
-    std::memcpy (readStart, samples[count].starts, sizeof readStart);
+    Int8 nextStarts;
+    load (nextStarts, samples[count].starts);
+    store (readStart, nextStarts);
     store (readFraction, t);
 }
 
