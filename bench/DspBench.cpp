@@ -12,7 +12,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -62,6 +64,38 @@ bench::Result reverbCase (const std::string& name, bool soft, float decay, float
     });
 }
 
+// Four reverbs taking each block in turn, as the engine runs its main reverb,
+// the hall and lush layers and Space: their lines compete for the same caches. Time per
+// sample of all four.
+bench::Result fourReverbsCase (int block)
+{
+    struct Setting
+    {
+        bool soft;
+        float decay, size, damping, preDelay, lowCut, modulation;
+    };
+    constexpr Setting settings[4] = { { true, 1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f },
+                                      { false, 3.2f, 1.2f, 7500.0f, 32.0f, 300.0f, 0.5f },
+                                      { false, 6.5f, 1.6f, 6000.0f, 55.0f, 330.0f, 0.85f },
+                                      { false, 2.6f, 0.9f, 5500.0f, 20.0f, 200.0f, 0.6f } };
+    auto reverbs = std::make_shared<std::array<pelto::vox::FdnReverb, 4>>();
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto& s = settings[k];
+        (*reverbs)[k].prepare (kRate);
+        (*reverbs)[k].soft = s.soft;
+        (*reverbs)[k].set (s.decay, s.size, s.damping, s.preDelay, s.lowCut, s.modulation);
+    }
+
+    auto source = input();
+    std::vector<float> left ((size_t) block), right ((size_t) block);
+    return bench::measure ("FdnReverb x4, block " + std::to_string (block), kRuns, kLength, [&] {
+        for (int start = 0; start + block <= kLength; start += block)
+            for (auto& reverb : *reverbs)
+                reverb.processBlock (source.data() + start, left.data(), right.data(), block);
+    });
+}
+
 const bench::Register reverbs ("dsp", [] {
     juce::ScopedNoDenormals noDenormals;
     return std::vector<bench::Result> {
@@ -69,6 +103,9 @@ const bench::Register reverbs ("dsp", [] {
         reverbCase ("FdnReverb default, plain voicing", false, 1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f),
         reverbCase ("FdnReverb Space default", false, 2.6f, 0.9f, 5500.0f, 20.0f, 200.0f, 0.6f),
         reverbCase ("FdnReverb longest, largest, most modulated", false, 8.0f, 1.6f, 16000.0f, 150.0f, 60.0f, 1.0f),
+        fourReverbsCase (32),
+        fourReverbsCase (64),
+        fourReverbsCase (512),
     };
 });
 

@@ -158,8 +158,9 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
     outFromDamp = 1.0f - lowAmount * lowInput;
     outFromLow = lowAmount * lowCoefficient;
 
-    const float spreadValues[kSpreadRows] = { dampInput,   dampingCoefficient, outFromDamp,     outFromLow,
-                                              lowInput,    lowCoefficient,     modDepthSamples, (float) (lineLength - 2) };
+    const float spreadValues[kSpreadRows] = { dampInput, dampingCoefficient, outFromDamp,   outFromLow,
+                                              lowInput,  lowCoefficient,     modDepthSamples, (float) (kStage + 2),
+                                              (float) (lineLength - 2) };
     for (int r = 0; r < kSpreadRows; ++r)
         std::fill_n (spread[r], kLines, spreadValues[r]);
 
@@ -206,10 +207,19 @@ namespace
     return w + __builtin_shufflevector (w, w, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 
+/** What a sample of a piece keeps aside: where it reads the lines (planned
+    by the sample before it) and the lines' outputs, tapped after the piece.
+    Side by side, so one index reaches both. */
+struct SampleRow
+{
+    float outs[FdnReverb::kLines];
+    uint32_t starts[FdnReverb::kLines];
+};
+
 /** Each sample's left and right output, the taps' products added up as
     `sumsOf` adds them: eight samples at a time, the reductions of two
     samples sharing each step, and the last few one by one. */
-[[gnu::always_inline]] inline void tapOutputs (const float (*outs)[FdnReverb::kLines], const Float8& leftTap, const Float8& rightTap,
+[[gnu::always_inline]] inline void tapOutputs (const SampleRow* samples, const Float8& leftTap, const Float8& rightTap,
                                                float* left, float* right, int count) noexcept
 {
     int j = 0;
@@ -220,7 +230,7 @@ namespace
         for (int m = 0; m < 8; ++m)
         {
             Float8 o;
-            load (o, outs[j + m]);
+            load (o, samples[j + m].outs);
             const Float8 a = leftTap * o, b = rightTap * o;
             x[m] = __builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
         }
@@ -240,7 +250,7 @@ namespace
     for (; j < count; ++j)
     {
         Float8 o;
-        load (o, outs[j]);
+        load (o, samples[j].outs);
         sumsOf (leftTap * o, rightTap * o, left[j], right[j]);
     }
 }
@@ -253,7 +263,7 @@ struct ReadPlan
 };
 
 [[gnu::always_inline]] inline ReadPlan plan (const Float8& lengths, const Float8& s, const Int8& rows, const Float8& depth,
-                                             const Int8& writeLessTwo, int32_t mask, float shortest, const Float8& longest) noexcept
+                                             const Int8& writeLessTwo, int32_t mask, const Float8& shortest, const Float8& longest) noexcept
 {
     // Read position = write index - distance; with distance = n + frac it lies
     // between write - n - 1 and write - n, at t = 1 - frac from the first. The
@@ -305,7 +315,9 @@ inline void FdnReverb::planReads() noexcept
     load (rows, lineRows);
     load (depth, spread[kDepthRow]);
     load (longest, spread[kLongestRow]);
-    const auto p = plan (lengths, s, rows, depth, (lineWrite - 2) + Int8 {}, lineMask, (float) (kStage + 2), longest);
+    Float8 shortest;
+    load (shortest, spread[kShortestRow]);
+    const auto p = plan (lengths, s, rows, depth, (lineWrite - 2) + Int8 {}, lineMask, shortest, longest);
     store (readStart, p.starts);
     store (readFraction, p.t);
 }
@@ -448,7 +460,6 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     // would from the stack.
     const bool isSoft = soft;
     const float* const lines = lineStore.data();
-    constexpr auto shortest = (float) (kStage + 2);
     const int32_t mask = lineMask;
     int32_t write = lineWrite;
     // The diffused input goes in at half level, with alternating sign.
@@ -466,12 +477,17 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     load (s, modSin);
     int32_t counter = modCounter;
 
-    ReadPlan next;
-    load (next.starts, readStart);
-    load (next.t, readFraction);
-
-    // The lines' outputs, a row of eight per sample, tapped after the piece.
-    alignas (32) float outs[kPiece][kLines];
+    // Each sample first moves the modulators on and plans the next
+    // sample's reads, then reads its own: a sample's read positions are
+    // worked out a whole sample before it reads, so its reads need not wait
+    // on them. The starts wait in memory, where they are read as the
+    // addresses they are; the fraction waits in a register.
+    alignas (32) SampleRow samples[kPiece + 1];
+    Int8 firstStarts;
+    load (firstStarts, readStart);
+    store (samples[0].starts, firstStarts);
+    Float8 t;
+    load (t, readFraction);
 
     // The write index and the modulators' counter move on in runs that end
     // where the staged block fills or the modulators renormalise: the
@@ -482,11 +498,18 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     int untilCheck = std::min (kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter));
     for (int j = 0; j < count; ++j)
     {
+        rotate (c, s, row (modCosStep), row (modSinStep));
+        // The read masks the write index, which can run on past the end here.
+        writeLessTwo += 1;
+        const auto next = plan (row (lineLengths), s, bitsAs<Int8> (row (lineRows)), row (spread[kDepthRow]), writeLessTwo, mask,
+                                row (spread[kShortestRow]), row (spread[kLongestRow]));
+        store (samples[j + 1].starts, next.starts);
+
         // Each line's four points in one go, lines k and k + 4 side by side,
         // turned into one vector of eight lines per point; then interpolate
         // and filter all eight at once.
         // (Read as unsigned, the starts need no widening to index.)
-        const auto at = bitsAs<UInt8> (next.starts);
+        const uint32_t* const at = samples[j].starts;
         Float8 quads[4], p[4];
         for (int k = 0; k < 4; ++k)
         {
@@ -497,7 +520,8 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         }
         transposeHalves (quads, p);
 
-        const Float8 value = interpolate (p, next.t);
+        const Float8 value = interpolate (p, t);
+        t = next.t;
         const Float8 damp = row (spread[kDampInRow]) * value + row (spread[kDampKeepRow]) * dampOld;
         const Float8 o = row (spread[kFromDampRow]) * damp - row (spread[kFromLowRow]) * lowOld;
         lowOld = row (spread[kLowInRow]) * damp + row (spread[kLowKeepRow]) * lowOld;
@@ -507,11 +531,8 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         // in. All reads above come before these writes.
         store (stage, (o - 0.25f * sumInEveryLane (o)) * row (gains) + diffused[j] * alternating);
         stage += kLines;
-        store (outs[j], o);
+        store (samples[j].outs, o);
 
-        rotate (c, s, row (modCosStep), row (modSinStep));
-        // The read masks the write index, which can run on past the end here.
-        writeLessTwo += 1;
         if (__builtin_expect (--untilCheck == 0, 0))
         {
             const int n = j + 1 - runStart;
@@ -525,12 +546,15 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
             {
                 counter = 0;
                 renormalise (c, s);
+                // The next sample's reads were planned from the phase before this.
+                const auto again = plan (row (lineLengths), s, bitsAs<Int8> (row (lineRows)), row (spread[kDepthRow]), writeLessTwo, mask,
+                                         row (spread[kShortestRow]), row (spread[kLongestRow]));
+                store (samples[j + 1].starts, again.starts);
+                t = again.t;
             }
             stage = staged[write & (kStage - 1)];
             untilCheck = std::min (kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter));
         }
-        next = plan (row (lineLengths), s, bitsAs<Int8> (row (lineRows)), row (spread[kDepthRow]), writeLessTwo, mask, shortest,
-                     row (spread[kLongestRow]));
     }
     write = (write + count - runStart) & mask;
     counter += count - runStart;
@@ -539,7 +563,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     Float8 leftTap, rightTap;
     load (leftTap, isSoft ? kSoftLeft : kPlainLeft);
     load (rightTap, isSoft ? kSoftRight : kPlainRight);
-    tapOutputs (outs, leftTap, rightTap, left, right, count);
+    tapOutputs (samples, leftTap, rightTap, left, right, count);
 
     lineWrite = write;
     store (dampStates, dampOld);
@@ -547,8 +571,10 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     store (modCos, c);
     store (modSin, s);
     modCounter = counter;
-    store (readStart, next.starts);
-    store (readFraction, next.t);
+    Int8 nextStarts;
+    load (nextStarts, samples[count].starts);
+    store (readStart, nextStarts);
+    store (readFraction, t);
 }
 
 PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* left, float* right, int count) noexcept

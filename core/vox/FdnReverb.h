@@ -143,7 +143,10 @@ private:
     // The lines' scalars spread over rows of eight by `set`, so that a call
     // reads them where they lie rather than spreading each one and setting
     // it aside on the stack first.
-    enum : int { kDampInRow, kDampKeepRow, kFromDampRow, kFromLowRow, kLowInRow, kLowKeepRow, kDepthRow, kLongestRow, kSpreadRows };
+    enum : int
+    {
+        kDampInRow, kDampKeepRow, kFromDampRow, kFromLowRow, kLowInRow, kLowKeepRow, kDepthRow, kShortestRow, kLongestRow, kSpreadRows
+    };
     alignas (32) float spread[kSpreadRows][kLines] {};
     bool prepared = false;
 };
