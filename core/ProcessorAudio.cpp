@@ -2,6 +2,7 @@
 
 #include "core/Processor.h"
 
+#include "core/ProcessorSteps.h"
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
 #include "core/vox/Quiet.h"
@@ -116,12 +117,6 @@ inline pelto::vox::lanes::Float8 meterLevels (const pelto::vox::lanes::Float8& v
     }
 }
 
-[[gnu::always_inline]] inline void magnitudes (float* __restrict out, const float* __restrict in, int count) noexcept
-{
-    for (int j = 0; j < count; ++j)
-        out[j] = std::abs (in[j]);
-}
-
 inline bool usableNumber (double v) noexcept
 {
     return std::isfinite (v);
@@ -181,7 +176,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     spaceDuck.holdSamples = 0;
     echo.prepare (sr);
 
-    for (auto* section : { &spaceHp[0], &spaceHp[1], &spacePeak, &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
+    for (auto* section : { &spaceSend[0], &spaceSend[1], &spaceSend[2], &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
         section->reset();
 
     sat.prepare (sr, chunk, 2);
@@ -271,9 +266,9 @@ void BrimletProcessor::updateParams()
     {
         spaceLp[s].setLowPass (sr, raw[P::spaceLp], kButterworthK[s]);
         spaceLp[2 + s].setLowPass (sr, raw[P::spaceLp], kButterworthK[s]);
-        spaceHp[s].setHighPass (sr, raw[P::spaceHp], kButterworthK[s]);
+        spaceSend[s].setHighPass (sr, raw[P::spaceHp], kButterworthK[s]);
     }
-    spacePeak.setPeak (sr, std::min (0.49 * sr, 900.0), 1.4, 1.1547819846894583);   // +2.5 dB
+    spaceSend[2].setPeak (sr, std::min (0.49 * sr, 900.0), 1.4, 1.1547819846894583);   // +2.5 dB
 
     spaceDuck.depthDb = 24.0f * raw[P::spaceDuck];
 }
@@ -523,7 +518,7 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     // layers duck less and sit 30 % louder.
     if (revDuck.depthDb > 0.01f)
     {
-        magnitudes (gains, send, count);
+        processor_steps::magnitudes (gains, send, count);
         revDuck.process (gains, gains, count);
     }
     else
