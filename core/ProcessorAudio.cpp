@@ -92,15 +92,20 @@ inline pelto::vox::lanes::Float8 meterLevels (const pelto::vox::lanes::Float8& v
     return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float8 {} + kLoudest : Float8 {});
 }
 
-/** One channel of the output mix with both gains settled, as the ramping
+/** The output mix of both channels with both gains settled, as the ramping
     mix computes it. The blocks never overlap, and saying so lets the loop
     run as vectors. */
-[[gnu::always_inline]] inline void mixSettled (float* __restrict out, const float* __restrict effects,
-                                               const float* __restrict space, const float* __restrict dry,
+[[gnu::always_inline]] inline void mixSettled (float* __restrict outL, float* __restrict outR,
+                                               const float* __restrict effectsL, const float* __restrict effectsR,
+                                               const float* __restrict spaceL, const float* __restrict spaceR,
+                                               const float* __restrict dryL, const float* __restrict dryR,
                                                float mx, float og, int count) noexcept
 {
     for (int j = 0; j < count; ++j)
-        out[j] = og * (mx * (effects[j] + space[j]) + dry[j]);
+    {
+        outL[j] = og * (mx * (effectsL[j] + spaceL[j]) + dryL[j]);
+        outR[j] = og * (mx * (effectsR[j] + spaceR[j]) + dryR[j]);
+    }
 }
 
 /** Adds one settled layer into the reverb pair, sent in proportion to the
@@ -283,7 +288,8 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // The main bus decides: with a mono main input and a sidechain, channel 1
     // holds the sidechain's left, not a second voice channel.
-    if (getMainBusNumInputChannels() == 1 && ! buffer.hasBeenCleared())
+    const int mainInputs = getMainBusNumInputChannels();
+    if (mainInputs == 1 && ! buffer.hasBeenCleared())
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
     // One question to the host for the block's position, for the recorder and the engine.
@@ -300,7 +306,7 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int piece = (int) mono.size();
     // The main bus's own channels only: a sidechain is a key, not the voice,
     // and must not reach the link bus nor the voice capture.
-    const int channels = juce::jlimit (1, buffer.getNumChannels(), getMainBusNumInputChannels());
+    const int channels = juce::jlimit (1, buffer.getNumChannels(), mainInputs);
     const float scale = 1.0f / (float) channels;
     for (int start = 0; start < n; start += piece)
     {
@@ -585,8 +591,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<floa
         mix ([this] { const float mx = mixGain.next(); return std::pair { mx, outGain.next() }; });
     else
     {
-        mixSettled (outL, effectsL, spaceL, dryL, mixGain.target, outGain.target, count);
-        mixSettled (outR, effectsR, spaceR, dryR, mixGain.target, outGain.target, count);
+        mixSettled (outL, outR, effectsL, effectsR, spaceL, spaceR, dryL, dryR, mixGain.target, outGain.target, count);
     }
 
     bypassGain.setTarget (bypassOnNow ? 1.0f : 0.0f);
