@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -455,9 +456,11 @@ void BrimletProcessor::setBlockTargets() noexcept
 
 PELTO_TUNED_FOR_AVX2 void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
+    // The buffer's copy without its checks: the dry pair is only ever read
+    // through its pointers.
     buffer.setNotClear();
     for (int ch = 0; ch < 2; ++ch)
-        dry.copyFrom (ch, 0, buffer, ch, start, count);
+        std::memcpy (dry.getWritePointer (ch), buffer.getReadPointer (ch, start), (size_t) count * sizeof (float));
 
     sendOf (work.getWritePointer (4), dry.getReadPointer (0), dry.getReadPointer (1), count);
 

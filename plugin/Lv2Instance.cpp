@@ -206,6 +206,8 @@ void Lv2Instance::appendValues (uint32_t capacity) noexcept
 {
     const int size = (int) announced.size();
     int first = nextAnnounced.load();
+    if (first >= size)
+        return;   // the usual block: nothing pending
     int next = first;
     while (next < size && appendValue (announced[(size_t) next], capacity))
         ++next;

@@ -132,22 +132,29 @@ bool Lv2PlayHead::read (const LV2_Atom_Event& event) noexcept
     if (! matches (object))
         learn (object);
 
-    info.emplace();
+    positioned = true;
 
     const auto numerator = number<float> (object, beatsPerBar);
     const auto denominator = number<int32_t> (object, beatUnit);
     if (numerator.hasValue() && denominator.hasValue())
-        info->setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
+        position.setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
+    else
+        position.setTimeSignature (juce::nullopt);
 
-    info->setBpm (number<float> (object, beatsPerMinute));
-    info->setPpqPosition (number<double> (object, beat));
-    info->setIsPlaying (number<float> (object, speed).orFallback (0.0f) != 0.0f);
-    info->setBarCount (number<int64_t> (object, bar));
+    position.setBpm (number<float> (object, beatsPerMinute));
+    position.setPpqPosition (number<double> (object, beat));
+    position.setIsPlaying (number<float> (object, speed).orFallback (0.0f) != 0.0f);
+    position.setBarCount (number<int64_t> (object, bar));
 
     if (const auto samples = number<int64_t> (object, frame))
     {
-        info->setTimeInSamples (*samples);
-        info->setTimeInSeconds ((double) *samples / sampleRate);
+        position.setTimeInSamples (*samples);
+        position.setTimeInSeconds ((double) *samples / sampleRate);
+    }
+    else
+    {
+        position.setTimeInSamples (juce::nullopt);
+        position.setTimeInSeconds (juce::nullopt);
     }
     return true;
 }

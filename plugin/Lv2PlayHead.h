@@ -26,13 +26,16 @@ public:
     Lv2PlayHead (const LV2_URID_Map& map, double sampleRate);
 
     /** A new block: no position until one of its events gives it. */
-    void beginBlock() noexcept { info = juce::nullopt; }
+    void beginBlock() noexcept { positioned = false; }
 
     /** Takes the position from `event` when it is a time:Position object;
         whether it was one. */
     bool read (const LV2_Atom_Event& event) noexcept;
 
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        return positioned ? juce::Optional<PositionInfo> (position) : juce::nullopt;
+    }
 
 private:
     enum Field
@@ -87,7 +90,10 @@ private:
     juce::Optional<Target> number (const LV2_Atom_Object& object, Field field) const noexcept;
 
     const double sampleRate;
-    juce::Optional<PositionInfo> info;
+    // Every field a position may give is set anew from each time:Position,
+    // given or not; the others keep their defaults.
+    PositionInfo position;
+    bool positioned = false;
 
     LV2_URID atomObject, atomBlank, atomBool, atomInt, atomLong, atomFloat, atomDouble, timePosition;
     LV2_URID keys[fieldCount];
