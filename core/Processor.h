@@ -61,8 +61,7 @@ public:
     pelto::vox::EchoDelay echo;
     pelto::vox::FdnReverb space;
     Ducker spaceDuck;
-    pelto::vox::Biquad spaceHp[2];
-    pelto::vox::Biquad spacePeak;
+    pelto::vox::Biquad spaceSend[3];   // the send's band limit: two high-pass sections, then the peak
     pelto::vox::Biquad spaceLp[4];
     pelto::vox::Saturator sat;   // both sides, a channel of its oversampler each
     pelto::vox::MultiBand mb[2];

@@ -2,12 +2,14 @@
 
 #include "core/Processor.h"
 
+#include "core/ProcessorSteps.h"
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
 #include "core/vox/Quiet.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -91,15 +93,20 @@ inline pelto::vox::lanes::Float8 meterLevels (const pelto::vox::lanes::Float8& v
     return magnitude < kLoudest ? magnitude : (magnitude == magnitude ? Float8 {} + kLoudest : Float8 {});
 }
 
-/** One channel of the output mix with both gains settled, as the ramping
+/** The output mix of both channels with both gains settled, as the ramping
     mix computes it. The blocks never overlap, and saying so lets the loop
     run as vectors. */
-[[gnu::always_inline]] inline void mixSettled (float* __restrict out, const float* __restrict effects,
-                                               const float* __restrict space, const float* __restrict dry,
+[[gnu::always_inline]] inline void mixSettled (float* __restrict outL, float* __restrict outR,
+                                               const float* __restrict effectsL, const float* __restrict effectsR,
+                                               const float* __restrict spaceL, const float* __restrict spaceR,
+                                               const float* __restrict dryL, const float* __restrict dryR,
                                                float mx, float og, int count) noexcept
 {
     for (int j = 0; j < count; ++j)
-        out[j] = og * (mx * (effects[j] + space[j]) + dry[j]);
+    {
+        outL[j] = og * (mx * (effectsL[j] + spaceL[j]) + dryL[j]);
+        outR[j] = og * (mx * (effectsR[j] + spaceR[j]) + dryR[j]);
+    }
 }
 
 /** Adds one settled layer into the reverb pair, sent in proportion to the
@@ -114,12 +121,6 @@ inline pelto::vox::lanes::Float8 meterLevels (const pelto::vox::lanes::Float8& v
         sumL[j] += layerL[j] * layerLevel * layerSend;
         sumR[j] += layerR[j] * layerLevel * layerSend;
     }
-}
-
-[[gnu::always_inline]] inline void magnitudes (float* __restrict out, const float* __restrict in, int count) noexcept
-{
-    for (int j = 0; j < count; ++j)
-        out[j] = std::abs (in[j]);
 }
 
 inline bool usableNumber (double v) noexcept
@@ -181,7 +182,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     spaceDuck.holdSamples = 0;
     echo.prepare (sr);
 
-    for (auto* section : { &spaceHp[0], &spaceHp[1], &spacePeak, &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
+    for (auto* section : { &spaceSend[0], &spaceSend[1], &spaceSend[2], &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
         section->reset();
 
     sat.prepare (sr, chunk, 2);
@@ -271,9 +272,9 @@ void BrimletProcessor::updateParams()
     {
         spaceLp[s].setLowPass (sr, raw[P::spaceLp], kButterworthK[s]);
         spaceLp[2 + s].setLowPass (sr, raw[P::spaceLp], kButterworthK[s]);
-        spaceHp[s].setHighPass (sr, raw[P::spaceHp], kButterworthK[s]);
+        spaceSend[s].setHighPass (sr, raw[P::spaceHp], kButterworthK[s]);
     }
-    spacePeak.setPeak (sr, std::min (0.49 * sr, 900.0), 1.4, 1.1547819846894583);   // +2.5 dB
+    spaceSend[2].setPeak (sr, std::min (0.49 * sr, 900.0), 1.4, 1.1547819846894583);   // +2.5 dB
 
     spaceDuck.depthDb = 24.0f * raw[P::spaceDuck];
 }
@@ -288,7 +289,8 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // The main bus decides: with a mono main input and a sidechain, channel 1
     // holds the sidechain's left, not a second voice channel.
-    if (getMainBusNumInputChannels() == 1 && ! buffer.hasBeenCleared())
+    const int mainInputs = getMainBusNumInputChannels();
+    if (mainInputs == 1 && ! buffer.hasBeenCleared())
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
     // One question to the host for the block's position, for the recorder and the engine.
@@ -305,7 +307,7 @@ void BrimletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int piece = (int) mono.size();
     // The main bus's own channels only: a sidechain is a key, not the voice,
     // and must not reach the link bus nor the voice capture.
-    const int channels = juce::jlimit (1, buffer.getNumChannels(), getMainBusNumInputChannels());
+    const int channels = juce::jlimit (1, buffer.getNumChannels(), mainInputs);
     const float scale = 1.0f / (float) channels;
     for (int start = 0; start < n; start += piece)
     {
@@ -454,9 +456,11 @@ void BrimletProcessor::setBlockTargets() noexcept
 
 PELTO_TUNED_FOR_AVX2 void BrimletProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
+    // The buffer's copy without its checks: the dry pair is only ever read
+    // through its pointers.
     buffer.setNotClear();
     for (int ch = 0; ch < 2; ++ch)
-        dry.copyFrom (ch, 0, buffer, ch, start, count);
+        std::memcpy (dry.getWritePointer (ch), buffer.getReadPointer (ch, start), (size_t) count * sizeof (float));
 
     sendOf (work.getWritePointer (4), dry.getReadPointer (0), dry.getReadPointer (1), count);
 
@@ -523,7 +527,7 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     // layers duck less and sit 30 % louder.
     if (revDuck.depthDb > 0.01f)
     {
-        magnitudes (gains, send, count);
+        processor_steps::magnitudes (gains, send, count);
         revDuck.process (gains, gains, count);
     }
     else
@@ -590,8 +594,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<floa
         mix ([this] { const float mx = mixGain.next(); return std::pair { mx, outGain.next() }; });
     else
     {
-        mixSettled (outL, effectsL, spaceL, dryL, mixGain.target, outGain.target, count);
-        mixSettled (outR, effectsR, spaceR, dryR, mixGain.target, outGain.target, count);
+        mixSettled (outL, outR, effectsL, effectsR, spaceL, spaceR, dryL, dryR, mixGain.target, outGain.target, count);
     }
 
     bypassGain.setTarget (bypassOnNow ? 1.0f : 0.0f);

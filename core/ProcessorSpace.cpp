@@ -3,6 +3,7 @@
 
 #include "core/Processor.h"
 
+#include "core/ProcessorSteps.h"
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
 #include "core/vox/Quiet.h"
@@ -45,38 +46,20 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
     }
 
     // The send band-limited: the two high-pass sections, then the peak.
-    pelto::vox::Biquad chain[3] = { spaceHp[0], spaceHp[1], spacePeak };
     const float* const send = work.getReadPointer (4) + offset;
     float* const filtered = scratch.getWritePointer (layerLeft);
-    pelto::vox::Biquad::processChain (chain, 3, send, filtered, count);
-    spaceHp[0] = chain[0];
-    spaceHp[1] = chain[1];
-    spacePeak = chain[2];
+    pelto::vox::Biquad::processChain (spaceSend, 3, send, filtered, count);
     space.processBlock (filtered, left, right, count);
     const int lastLoudTail = std::max (pelto::vox::lastAbove (left, count), pelto::vox::lastAbove (right, count));
 
     float* const gains = scratch.getWritePointer (duckGains);
-    for (int j = 0; j < count; ++j)
-        gains[j] = std::abs (send[j]);
+    processor_steps::magnitudes (gains, send, count);
     spaceDuck.process (gains, gains, count);
 
-    // The low-passes on both sides at once, then mid and side: width 1 keeps
-    // the image, 0 makes it mono, 1.5 widens it.
-    for (int j = 0; j < count; ++j)
-    {
-        left[j] *= gains[j];
-        right[j] *= gains[j];
-    }
+    // The low-passes on both sides at once, then mid and side.
+    processor_steps::applyGains (left, right, gains, count);
     pelto::vox::Biquad::processPair (&spaceLp[0], &spaceLp[2], 2, left, right, count);
-    const float width = spaceWidthNow;
-    for (int j = 0; j < count; ++j)
-    {
-        const float l = left[j], r = right[j];
-        const float mid = 0.5f * (l + r);
-        const float side = 0.5f * (l - r) * width;
-        left[j] = mid + side;
-        right[j] = mid - side;
-    }
+    processor_steps::applyWidth (left, right, spaceWidthNow, count);
 
     sat.process (left, right, count);
     pelto::vox::MultiBand::processPair (mb[0], left, mb[1], right, count);
@@ -96,12 +79,7 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
     }
     else
     {
-        const float v = spaceGain.target;
-        for (int j = 0; j < count; ++j)
-        {
-            left[j] *= v;
-            right[j] *= v;
-        }
+        processor_steps::applyGain (left, right, spaceGain.target, count);
     }
     return lastLoudTail;
 }

@@ -69,7 +69,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
         juce.cleanup (inner);
         return nullptr;
     }
-    return new Lv2Instance (juce, inner, *processor, *map);
+    return new Lv2Instance (juce, inner, *processor, *map, sampleRate);
 }
 
 LV2_State_Status saveState (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state,

@@ -29,7 +29,7 @@ constexpr size_t kSpareOutBytes = 16384;
 } // namespace
 
 Lv2Instance::Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance,
-                          juce::AudioProcessor& proc, const LV2_URID_Map& map)
+                          juce::AudioProcessor& proc, const LV2_URID_Map& map, double sampleRate)
     : juce (juceDescriptor),
       inner (juceInstance),
       processor (proc),
@@ -37,7 +37,8 @@ Lv2Instance::Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
       numAudioOutputs ((uint32_t) proc.getTotalNumOutputChannels()),
       inputs (numAudioInputs, nullptr),
       outputs (numAudioOutputs, nullptr),
-      spareOut (kSpareOutBytes / sizeof (uint64_t), 0)
+      spareOut (kSpareOutBytes / sizeof (uint64_t), 0),
+      playHead (map, sampleRate)
 {
     const auto urid = [&map] (const char* uri) { return map.map (map.handle, uri); };
     atomObject = urid (LV2_ATOM__Object);
@@ -65,6 +66,14 @@ Lv2Instance::Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
     for (uint32_t port = 0; port < numAudioInputs; ++port)
         juce.connect_port (inner, port, silence);
     juce.connect_port (inner, seqOutputPort(), spareOut.data());
+
+    noEvents.atom.type = atomSequence;
+    noEvents.atom.size = sizeof (LV2_Atom_Sequence_Body);
+    juceIn = &noEvents;
+    juce.connect_port (inner, seqInputPort(), &noEvents);
+
+    // JUCE's side gave the processor its own play head when it made it.
+    processor.setPlayHead (&playHead);
 }
 
 Lv2Instance::~Lv2Instance()
@@ -83,7 +92,11 @@ void Lv2Instance::connect (uint32_t port, void* data) noexcept
     if (port < numAudioInputs + numAudioOutputs)
         outputs[port - numAudioInputs] = static_cast<float*> (data);
     else if (port == seqInputPort())
+    {
+        // Handed on to JUCE's side block by block, by readHostEvents().
         hostIn = static_cast<const LV2_Atom_Sequence*> (data);
+        return;
+    }
     else if (port == seqOutputPort())
     {
         hostOut = static_cast<LV2_Atom_Sequence*> (data);
@@ -136,7 +149,7 @@ void Lv2Instance::run (uint32_t numSamples) noexcept
         }
     }
 
-    readHostRequests();
+    readHostEvents();
     followEnabledPort();
     juce.run (inner, numSamples);
     appendValues (capacity);
@@ -154,25 +167,47 @@ void Lv2Instance::followEnabledPort() noexcept
         bypass->setValueNotifyingHost (enabled ? 0.0f : 1.0f);
 }
 
-void Lv2Instance::readHostRequests() noexcept
+void Lv2Instance::readHostEvents() noexcept
 {
-    if (hostIn == nullptr || hostIn->atom.type != atomSequence)
-        return;
-
-    LV2_ATOM_SEQUENCE_FOREACH (hostIn, event)
+    playHead.beginBlock();
+    bool forJuce = false;
+    if (hostIn != nullptr && hostIn->atom.type == atomSequence)
     {
-        if (event->body.type != atomObject && event->body.type != atomBlank)
-            continue;
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-        if (object->body.otype == patchGet)
-            nextAnnounced.store (0);
+        LV2_ATOM_SEQUENCE_FOREACH (hostIn, event)
+        {
+            if (playHead.read (*event))
+                continue;
+            if (isPatchGet (*event))
+                nextAnnounced.store (0);
+            else
+                forJuce = true;
+        }
     }
+
+    // Parameter values, MIDI or whatever else the host sends reach JUCE's
+    // side as they came, the transport with them (its own reading of it goes
+    // unused); a block of transport and requests only shows it no events.
+    const auto* shown = forJuce ? hostIn : &noEvents;
+    if (shown != juceIn)
+    {
+        juceIn = shown;
+        juce.connect_port (inner, seqInputPort(), const_cast<LV2_Atom_Sequence*> (shown));
+    }
+}
+
+bool Lv2Instance::isPatchGet (const LV2_Atom_Event& event) const noexcept
+{
+    if (event.body.type != atomObject && event.body.type != atomBlank)
+        return false;
+    return reinterpret_cast<const LV2_Atom_Object*> (&event.body)->body.otype == patchGet;
 }
 
 void Lv2Instance::appendValues (uint32_t capacity) noexcept
 {
     const int size = (int) announced.size();
     int first = nextAnnounced.load();
+    if (first >= size)
+        return;   // the usual block: nothing pending
     int next = first;
     while (next < size && appendValue (announced[(size_t) next], capacity))
         ++next;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/Lv2PlayHead.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <lv2/atom/atom.h>
@@ -20,13 +22,17 @@ namespace brimlet_plugin
       so a bypass set in the window stays set while the port stays put.
     - Every parameter's value goes to the host on the first block, after a
       state restore and whenever the host asks with patch:Get: JUCE's side
-      only reports values that change, so a host would otherwise show zeros. */
+      only reports values that change, so a host would otherwise show zeros.
+    - The processor reads the host's transport from a play head of its own:
+      JUCE's side is shown the host's events only in a block that holds
+      something besides the transport and patch:Get, which it leaves alone,
+      so it does not read the position again every block. */
 class Lv2Instance
 {
 public:
     /** `juceInstance` is JUCE's handle for `processor`, made by `juceDescriptor`. */
     Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance,
-                 juce::AudioProcessor& processor, const LV2_URID_Map& map);
+                 juce::AudioProcessor& processor, const LV2_URID_Map& map, double sampleRate);
     ~Lv2Instance();
 
     Lv2Instance (const Lv2Instance&) = delete;
@@ -60,7 +66,8 @@ private:
     uint32_t enabledPort() const noexcept { return seqInputPort() + 4; }
 
     void followEnabledPort() noexcept;
-    void readHostRequests() noexcept;
+    void readHostEvents() noexcept;
+    bool isPatchGet (const LV2_Atom_Event& event) const noexcept;
     void appendValues (uint32_t capacity) noexcept;
     bool appendValue (const AnnouncedParameter& entry, uint32_t capacity) noexcept;
     void clearOutputs (uint32_t numSamples) noexcept;
@@ -73,6 +80,9 @@ private:
     std::vector<const float*> inputs;        // as the host connected them
     std::vector<float*> outputs;
     const LV2_Atom_Sequence* hostIn = nullptr;
+    LV2_Atom_Sequence noEvents {};            // what JUCE's side reads in a block with nothing for it
+    const LV2_Atom_Sequence* juceIn = nullptr;  // what it is connected to
+    Lv2PlayHead playHead;
     LV2_Atom_Sequence* hostOut = nullptr;
     std::vector<uint64_t> spareOut;           // for a host that leaves the output sequence unconnected
     const float* hostEnabled = nullptr;

@@ -19,7 +19,7 @@ void EchoDelay::prepare (double sampleRate)
     right.prepare (minimumLength);
 
     setFilters (sampleRate, 4200.0f, 280.0f);
-    for (auto* section : { &hpL, &lpL, &hpR, &lpR })
+    for (auto* section : { &filtersL[0], &filtersL[1], &filtersR[0], &filtersR[1] })
         section->reset();
 
     duck.prepare (sampleRate);
@@ -34,10 +34,10 @@ void EchoDelay::prepare (double sampleRate)
 
 void EchoDelay::setFilters (double sampleRate, float toneHz, float lowCutHz) noexcept
 {
-    lpL.setLowPass (sampleRate, toneHz, kFilterK);
-    lpR.setLowPass (sampleRate, toneHz, kFilterK);
-    hpL.setHighPass (sampleRate, lowCutHz, kFilterK);
-    hpR.setHighPass (sampleRate, lowCutHz, kFilterK);
+    filtersL[lowPass].setLowPass (sampleRate, toneHz, kFilterK);
+    filtersR[lowPass].setLowPass (sampleRate, toneHz, kFilterK);
+    filtersL[highPass].setHighPass (sampleRate, lowCutHz, kFilterK);
+    filtersR[highPass].setHighPass (sampleRate, lowCutHz, kFilterK);
 }
 
 void EchoDelay::setTime (float choice, double tempo, double sampleRate) noexcept
@@ -171,19 +171,14 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             // Nothing the piece writes is read in it: the lines' inputs are
             // known at once, go through the filters as one block and are
             // written after.
-            Biquad leftFilters[2] = { hpL, lpL }, rightFilters[2] = { hpR, lpR };
             for (int j = 0; j < n; ++j)
             {
                 fedL[j] = feedback * readsR[j] + x[j] * leftShare;
                 fedR[j] = feedback * readsL[j] + x[j] * rightShare;
             }
-            Biquad::processPair (leftFilters, rightFilters, 2, fedL, fedR, n);
+            Biquad::processPair (filtersL, filtersR, 2, fedL, fedR, n);
             left.write (fedL, n);
             right.write (fedR, n);
-            hpL = leftFilters[0];
-            lpL = leftFilters[1];
-            hpR = rightFilters[0];
-            lpR = rightFilters[1];
 
             for (int j = n - 1; j >= 0; --j)
                 if (std::abs (readsL[j]) > kRestLevel || std::abs (readsR[j]) > kRestLevel)
@@ -207,7 +202,7 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
 
         // Gliding: sample by sample, the filters on copies so their states
         // stay in registers while the lines are written.
-        Biquad::Pair highPasses (hpL, hpR), lowPasses (lpL, lpR);
+        Biquad::Pair highPasses (filtersL[highPass], filtersR[highPass]), lowPasses (filtersL[lowPass], filtersR[lowPass]);
         for (int j = 0; j < n; ++j)
         {
             const float v = levelNow.next();
@@ -241,8 +236,8 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             outLeft[start + j] += tapL * g;
             outRight[start + j] += tapR * g;
         }
-        highPasses.save (hpL, hpR);
-        lowPasses.save (lpL, lpR);
+        highPasses.save (filtersL[highPass], filtersR[highPass]);
+        lowPasses.save (filtersL[lowPass], filtersR[lowPass]);
         start += n;
     }
     level = levelNow;

@@ -61,7 +61,13 @@ public:
     int lastLoudTap = -1;
 
     pelto::Delay left, right;
-    Biquad hpL, lpL, hpR, lpR;
+    // Each line's feedback filters as one chain: the high-pass, then the low-pass.
+    enum FilterSection
+    {
+        highPass,
+        lowPass
+    };
+    Biquad filtersL[2], filtersR[2];
     Ducker duck;
     float feedback = 0.3f;         // cross-feedback gain
     float targetDelay = 10000.0f;  // samples

@@ -12,6 +12,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
 #include <cmath>
@@ -148,12 +149,38 @@ public:
         lv2_atom_forge_pop (&forge, &frame);
     }
 
-    /** One block with `input` on both channels; what the plug-in announced in it. */
-    Announced run (float input = 0.0f)
+    /** Queues the transport for the next block: playing at `bpm` in 4/4, at `frame`. */
+    void transport (double bpm, int64_t frame)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, urid (LV2_TIME__Position));
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__speed));
+        lv2_atom_forge_float (&forge, 1.0f);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__frame));
+        lv2_atom_forge_long (&forge, frame);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__beat));
+        lv2_atom_forge_double (&forge, (double) frame / kRate * bpm / 60.0);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__beatUnit));
+        lv2_atom_forge_int (&forge, 4);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__beatsPerBar));
+        lv2_atom_forge_float (&forge, 4.0f);
+        lv2_atom_forge_key (&forge, urid (LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float (&forge, (float) bpm);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    /** One block with `input` on both channels, its first sample `first`
+        when that is given; what the plug-in announced in it. */
+    Announced run (float input = 0.0f, float first = NAN)
     {
         lv2_atom_forge_pop (&forge, &inFrame);
         for (auto& channel : in)
+        {
             std::fill (channel.begin(), channel.end(), input);
+            if (! std::isnan (first))
+                channel[0] = first;
+        }
         auto* seq = reinterpret_cast<LV2_Atom_Sequence*> (outAtoms.data());
         seq->atom.type = 0;
         seq->atom.size = (uint32_t) (outAtoms.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
@@ -416,4 +443,39 @@ TEST_F (Lv2Direct, TheEnabledPortBypassesOncePerChangeAndLeavesTheOwnBypassAlone
     const auto back = rig.run (0.25f);
     EXPECT_EQ (back.count ("bypass"), 1u);
     EXPECT_EQ (lastValue (back, "bypass"), 0.0f);
+}
+
+TEST_F (Lv2Direct, TheHostsTempoTimesTheEchoBesideTheValuesItSendsWithIt)
+{
+    ASSERT_TRUE (rig.instantiate());
+    // At 90 bpm a quarter note is 32,000 samples; the default tempo would put it at 24,000.
+    constexpr double bpm = 90.0;
+    const int quarter = (int) (kRate * 60.0 / bpm);
+    int64_t frame = 0;
+    const auto block = [&] (float first = NAN) {
+        rig.transport (bpm, frame);
+        frame += kBlock;
+        rig.run (0.0f, first);
+    };
+
+    // The values in the same block as the transport, then the transport alone.
+    for (const auto& [id, value] : { std::pair { "rev_on", 0.0f }, { "space_on", 0.0f }, { "dly_on", 1.0f },
+                                     { "dly_time", 3.0f }, { "dly_fb", 0.0f }, { "dly_duck", 0.0f }, { "mix", 1.0f } })
+        rig.set (id, value);
+    for (int b = 0; b < 188; ++b)   // two seconds: the tempo arrives, the glides settle
+        block();
+
+    std::vector<float> heard;
+    block (1.0f);
+    heard.insert (heard.end(), rig.out[0].begin(), rig.out[0].end());
+    while ((int) heard.size() < quarter + 4 * kBlock)
+    {
+        block();
+        heard.insert (heard.end(), rig.out[0].begin(), rig.out[0].end());
+    }
+    int onset = -1;
+    for (int i = 64; i < (int) heard.size() && onset < 0; ++i)
+        if (std::abs (heard[(size_t) i]) > 1.0e-4f)
+            onset = i;
+    EXPECT_NEAR (onset, quarter, 2);
 }

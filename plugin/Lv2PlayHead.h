@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <lv2/atom/atom.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+
+namespace brimlet_plugin
+{
+/** The host's transport as the processor sees it through LV2, read from the
+    time:Position objects of each block.
+
+    It reads the same properties into the same fields, with the same
+    conversions, as JUCE 7.0.5's own LV2 side: the position is the last
+    time:Position of the block, a block without one has none, and a property
+    given twice counts the first time. What differs is the cost, as this runs
+    every block: a host sends the same properties in the same order, of the
+    same types, block after block, so once an object's layout is known the
+    next one is only checked against it (each property's key, type and size
+    where it was), and its fields are read from where they were. */
+class Lv2PlayHead : public juce::AudioPlayHead
+{
+public:
+    Lv2PlayHead (const LV2_URID_Map& map, double sampleRate);
+
+    /** A new block: no position until one of its events gives it. */
+    void beginBlock() noexcept { positioned = false; }
+
+    /** Takes the position from `event` when it is a time:Position object;
+        whether it was one. */
+    bool read (const LV2_Atom_Event& event) noexcept;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        return positioned ? juce::Optional<PositionInfo> (position) : juce::nullopt;
+    }
+
+private:
+    enum Field
+    {
+        frame,
+        speed,
+        bar,
+        beat,
+        beatUnit,
+        beatsPerBar,
+        beatsPerMinute,
+        fieldCount
+    };
+
+    /** How a number is stored, as JUCE's side tells it: the first of Bool,
+        Int, Long, Float and Double whose type and size the atom has. */
+    enum class Kind : uint8_t
+    {
+        none,
+        int32,
+        int64,
+        float32,
+        float64
+    };
+
+    /** Where the fields of the last object were, and whether the next one
+        may be checked against it. */
+    struct Layout
+    {
+        static constexpr int kProperties = 16;   // more, and every object is walked afresh
+
+        /** One property: where it starts, from the object, its key and its value's atom header. */
+        struct Property
+        {
+            uint32_t offset, key;
+            LV2_Atom value;
+        };
+
+        bool known = false;
+        uint32_t size = 0;   // the object's, in bytes after its atom header
+        int count = 0;
+        Property properties[kProperties] {};
+        int32_t fieldOffset[fieldCount] {};   // of each field's value atom, from the object; -1 when missing
+        Kind fieldKind[fieldCount] {};
+    };
+
+    bool matches (const LV2_Atom_Object& object) const noexcept;
+    void learn (const LV2_Atom_Object& object) noexcept;
+    Kind kindOf (const LV2_Atom& atom) const noexcept;
+
+    template <typename Target>
+    juce::Optional<Target> number (const LV2_Atom_Object& object, Field field) const noexcept;
+
+    const double sampleRate;
+    // Every field a position may give is set anew from each time:Position,
+    // given or not; the others keep their defaults.
+    PositionInfo position;
+    bool positioned = false;
+
+    LV2_URID atomObject, atomBlank, atomBool, atomInt, atomLong, atomFloat, atomDouble, timePosition;
+    LV2_URID keys[fieldCount];
+    int usableKeys = 0;   // the keys before the first the host could not map
+    Layout layout;
+};
+} // namespace brimlet_plugin
