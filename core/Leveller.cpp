@@ -11,6 +11,13 @@ float poleFor (double rate, double seconds) noexcept
 {
     return (float) std::exp (-1.0 / (seconds * rate));
 }
+
+// The slow average of the reduction one sample on. Weighed as two products
+// so that it waits on the new reduction for one multiply-add only.
+[[gnu::always_inline]] inline float averaged (float average, float now, float coefficient) noexcept
+{
+    return now * (1.0f - coefficient) + average * coefficient;
+}
 } // namespace
 
 void Leveller::prepare (double rate) noexcept
@@ -33,37 +40,42 @@ void Leveller::prepare (double rate) noexcept
     maxReduction = 1.0e9f;
 }
 
-// One step of a reduction toward its target: the attack when it rises, else a
-// release that slows the longer the reduction has been held (its average).
-[[gnu::always_inline]] inline void Leveller::stepTowards (float target, float& now, float& average) const noexcept
-{
-    float coefficient = attack;
-    if (! (target > now))
-    {
-        const float share = average / 10.0f;
-        coefficient = releaseFast + (releaseSlow - releaseFast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
-    }
 
-    now = target + (now - target) * coefficient;
-    average = now + (average - now) * avgCoef;
+// The release coefficient: slower the longer the reduction has been held
+// (its average, the slowest from 10 dB). The tenth is taken by multiplying:
+// each sample's step waits on it, and a division would hold it up.
+[[gnu::always_inline]] inline float Leveller::releaseFor (float average) const noexcept
+{
+    const float share = std::min (std::max (average * 0.1f, 0.0f), 1.0f);
+    return releaseFast + (releaseSlow - releaseFast) * share;
 }
 
-// Measured as if the present reduction were already applied.
-[[gnu::always_inline]] inline float Leveller::nextReduction (float levelDb) noexcept
+// One step of a reduction toward its target: the attack when it rises, else
+// the release. Both are worked out and one taken, so that the step does not
+// hang on guessing which.
+[[gnu::always_inline]] inline void Leveller::stepTowards (float target, float& now, float& average) const noexcept
 {
-    const float halfKnee = 0.5f * kneeDb;
-    const float over = levelDb - reduction - thresholdDb;
-    float knee = 0.0f;
-    if (over >= halfKnee)
-        knee = over;
-    else if (over > -halfKnee)
-        knee = (over + halfKnee) * (over + halfKnee) * (1.0f / (2.0f * kneeDb));
+    const float release = releaseFor (average);
+    const float coefficient = target > now ? attack : release;
+    now = target + (now - target) * coefficient;
+    average = averaged (average, now, avgCoef);
+}
 
-    const float wanted = knee * amount;
+// Measured as if the present reduction were already applied: `overThreshold`
+// is the detector's level above the threshold before the reduction.
+[[gnu::always_inline]] inline float Leveller::nextReduction (float overThreshold, const Knee& curve, float& now, float& average) const noexcept
+{
+    const float over = overThreshold - now;
+    float wanted = 0.0f;
+    if (over >= curve.half)
+        wanted = over * amount;
+    else if (over > -curve.half)
+        wanted = (over + curve.half) * (over + curve.half) * curve.scale;
+
     const float target = wanted < maxReduction ? wanted : maxReduction;
 
-    stepTowards (target, reduction, avgReduction);
-    return reduction;
+    stepTowards (target, now, average);
+    return now;
 }
 
 PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
@@ -77,7 +89,8 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     const float wanted = 0.0f * amount;
     const float target = wanted < maxReduction ? wanted : maxReduction;
     const float halfKnee = 0.5f * kneeDb;
-    const auto inKnee = [this, halfKnee] (float r) { return -1000.0f - r - thresholdDb > -halfKnee; };
+    const float overThreshold = -1000.0f - thresholdDb;
+    const auto inKnee = [overThreshold, halfKnee] (float r) { return overThreshold - r > -halfKnee; };
 
     // Each step lands between the reduction and the target (its coefficient
     // is below 1), and the knee test is monotonic in the reduction: with
@@ -88,13 +101,12 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
         // reduction never passes the target), with the coefficients held.
         if (! (target > now))
         {
-            const float fast = releaseFast, slow = releaseSlow, averaging = avgCoef;
+            const float averaging = avgCoef;
             for (int j = 0; j < count; ++j)
             {
-                const float share = average / 10.0f;
-                const float coefficient = fast + (slow - fast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+                const float coefficient = releaseFor (average);
                 now = target + (now - target) * coefficient;
-                average = now + (average - now) * averaging;
+                average = averaged (average, now, averaging);
             }
         }
         else
@@ -111,11 +123,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     {
         if (inKnee (now))
         {
-            reduction = now;
-            avgReduction = average;
-            nextReduction (-1000.0f);
-            now = reduction;
-            average = avgReduction;
+            nextReduction (overThreshold, knee(), now, average);
             continue;
         }
 
@@ -130,11 +138,19 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
     using namespace pelto::vox;
     using lanes::Float4;
 
-    // A piece at a time: the detector and the reduction run sample by sample,
-    // their level conversions four samples at a time in between.
+    // A piece at a time: the detector, its level in dB and the reduction
+    // sample by sample in one loop, so that the detector's steps and the
+    // conversions go on while the reduction waits on its last step; then the
+    // gains four samples at a time.
     constexpr int kPiece = 64;
     alignas (16) float mid[kPiece];
     alignas (16) float level[kPiece];
+
+    // The detector and the reduction in locals: kept in the members, each
+    // sample would wait on storing them, as the samples might alias them.
+    float envelope = env, now = reduction, average = avgReduction;
+    int32_t hold = holdCount;
+    const Knee curve = knee();
 
     for (int start = 0; start < count; start += kPiece)
     {
@@ -142,36 +158,28 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
         float* const l = left + start;
         float* const r = right + start;
 
+        // `level` holds the reduction of each sample.
         for (int j = 0; j < n; ++j)
         {
             const float a = std::abs (0.5f * (l[j] + r[j]));
             mid[j] = a;
 
-            if (a >= env)
+            if (a >= envelope)
             {
-                env = a;
-                holdCount = holdSamples;
+                envelope = a;
+                hold = holdSamples;
             }
-            else if (holdCount > 0)
+            else if (hold > 0)
             {
-                --holdCount;
+                --hold;
             }
             else
             {
-                env = a + (env - a) * envRelease;
+                envelope = a + (envelope - a) * envRelease;
             }
-            level[j] = std::abs (env) + 1.0e-9f;
+            const float overThreshold = fastGainToDb (std::abs (envelope) + 1.0e-9f) - thresholdDb;
+            level[j] = nextReduction (overThreshold, curve, now, average);
         }
-
-        for (int j = 0; j < n; j += 4)
-        {
-            const int k = std::min (4, n - j);
-            lanes::storeFirst (level + j, fastGainToDb (lanes::loadFirst (level + j, k)), k);
-        }
-
-        // `level` then holds the reduction of each sample.
-        for (int j = 0; j < n; ++j)
-            level[j] = nextReduction (level[j]);
 
         for (int j = 0; j < n; j += 4)
         {
@@ -182,4 +190,8 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
             lanes::storeFirst (r + j, lanes::loadFirst (r + j, k) * factor, k);
         }
     }
+    env = envelope;
+    holdCount = hold;
+    reduction = now;
+    avgReduction = average;
 }
