@@ -176,6 +176,37 @@ TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
     }
 }
 
+TEST (DspModules, AQuietSaturatorDoesNotDependOnTheBlockSplit)
+{
+    // So quiet that the oversampler's filter states keep passing through
+    // the smallest values at the ends of blocks: a state cleared there, and
+    // not where the blocks of another split end, would change what follows.
+    pelto::vox::Saturator one, other;
+    for (auto* sat : { &one, &other })
+    {
+        sat->prepare (kRate, kPrepared);
+        sat->drive = 1.41253757f;
+        sat->wet = 0.5f;
+        sat->blend = 0.5f;
+    }
+    const auto original = testing_support::noise (kLength, 3.0e-8f, 9);
+
+    auto whole = original;
+    for (size_t start = 0; start < whole.size(); start += (size_t) kPrepared)
+        one.process (whole.data() + start, (int) std::min<size_t> ((size_t) kPrepared, whole.size() - start));
+
+    auto split = original;
+    std::mt19937 rng (3);
+    std::uniform_int_distribution<int> size (1, kPrepared);
+    for (size_t start = 0; start < split.size();)
+    {
+        const int n = (int) std::min<size_t> ((size_t) size (rng), split.size() - start);
+        other.process (split.data() + start, n);
+        start += (size_t) n;
+    }
+    EXPECT_EQ (whole, split);
+}
+
 TEST (DspModules, ABiquadChainIsItsSectionsInSeries)
 {
     // One to nine sections, so a chain fills part of a vector, all of it, a
