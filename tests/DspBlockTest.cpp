@@ -153,6 +153,20 @@ Signal input()
     // Loud enough to make the compressor and saturator work.
     return testing_support::noise (kLength, 0.7f, 21);
 }
+
+/** Runs `process` over the signal in place, in blocks of random sizes up to the prepared one. */
+template <typename Process>
+void inRandomBlocks (Signal& signal, Process&& process)
+{
+    std::mt19937 rng (5);
+    std::uniform_int_distribution<int> size (1, kPrepared);
+    for (size_t start = 0; start < signal.size();)
+    {
+        const int n = (int) std::min<size_t> ((size_t) size (rng), signal.size() - start);
+        process (signal.data() + start, n);
+        start += (size_t) n;
+    }
+}
 } // namespace
 
 TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
@@ -164,14 +178,7 @@ TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
 
         auto split = input();
         auto module = c.make();
-        std::mt19937 rng (5);
-        std::uniform_int_distribution<int> size (1, kPrepared);
-        for (size_t start = 0; start < split.size();)
-        {
-            const int n = (int) std::min<size_t> ((size_t) size (rng), split.size() - start);
-            module.process (split.data() + start, n);
-            start += (size_t) n;
-        }
+        inRandomBlocks (split, [&module] (float* x, int n) { module.process (x, n); });
         EXPECT_EQ (whole, split) << c.name;
     }
 }
@@ -196,14 +203,7 @@ TEST (DspModules, AQuietSaturatorDoesNotDependOnTheBlockSplit)
         one.process (whole.data() + start, (int) std::min<size_t> ((size_t) kPrepared, whole.size() - start));
 
     auto split = original;
-    std::mt19937 rng (3);
-    std::uniform_int_distribution<int> size (1, kPrepared);
-    for (size_t start = 0; start < split.size();)
-    {
-        const int n = (int) std::min<size_t> ((size_t) size (rng), split.size() - start);
-        other.process (split.data() + start, n);
-        start += (size_t) n;
-    }
+    inRandomBlocks (split, [&other] (float* x, int n) { other.process (x, n); });
     EXPECT_EQ (whole, split);
 }
 
