@@ -18,6 +18,16 @@ float poleFor (double rate, double seconds) noexcept
 {
     return now * (1.0f - coefficient) + average * coefficient;
 }
+// Levels in place to dB over `threshold`, four at a time.
+[[gnu::always_inline]] inline void toDbOver (float* levels, int n, float threshold) noexcept
+{
+    using namespace pelto::vox;
+    for (int j = 0; j < n; j += 4)
+    {
+        const int k = std::min (4, n - j);
+        lanes::storeFirst (levels + j, fastGainToDb (lanes::loadFirst (levels + j, k)) - threshold, k);
+    }
+}
 } // namespace
 
 void Leveller::prepare (double rate) noexcept
@@ -133,18 +143,40 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     avgReduction = average;
 }
 
+// The detector one sample on: the mid level's peak, held a while before it
+// falls. Gives the level it reads (never 0) and the sample's mid level.
+[[gnu::always_inline]] inline float Leveller::detect (float l, float r, float& envelope, int32_t& hold, float& mid) const noexcept
+{
+    const float a = std::abs (0.5f * (l + r));
+    mid = a;
+    if (a >= envelope)
+    {
+        envelope = a;
+        hold = holdSamples;
+    }
+    else if (hold > 0)
+    {
+        --hold;
+    }
+    else
+    {
+        envelope = a + (envelope - a) * envRelease;
+    }
+    return std::abs (envelope) + 1.0e-9f;
+}
+
 PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept
 {
     using namespace pelto::vox;
     using lanes::Float4;
 
-    // A piece at a time: the detector, its level in dB and the reduction
-    // sample by sample in one loop, so that the detector's steps and the
-    // conversions go on while the reduction waits on its last step; then the
-    // gains four samples at a time.
+    // A piece at a time: the reduction runs sample by sample over a piece
+    // whose levels are known, while the detector runs over the next piece in
+    // the same loop (its steps go on while the reduction waits on its last);
+    // the level conversions and the gains go four samples at a time.
     constexpr int kPiece = 64;
-    alignas (16) float mid[kPiece];
-    alignas (16) float level[kPiece];
+    alignas (16) float mid[2][kPiece];
+    alignas (16) float level[2][kPiece];
 
     // The detector and the reduction in locals: kept in the members, each
     // sample would wait on storing them, as the samples might alias them.
@@ -152,43 +184,45 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
     int32_t hold = holdCount;
     const Knee curve = knee();
 
-    for (int start = 0; start < count; start += kPiece)
+    int n = std::min (kPiece, count);
+    for (int j = 0; j < n; ++j)
+        level[0][j] = detect (left[j], right[j], envelope, hold, mid[0][j]);
+    toDbOver (level[0], n, thresholdDb);
+
+    for (int start = 0, at = 0; start < count; at = 1 - at)
     {
-        const int n = std::min (kPiece, count - start);
         float* const l = left + start;
         float* const r = right + start;
+        const int next = start + n;
+        const int m = std::min (kPiece, count - next);   // 0 or less at the last piece
+        const int both = std::min (n, m);
+        float* const levels = level[at];
+        float* const nextLevels = level[1 - at];
+        float* const nextMid = mid[1 - at];
 
-        // `level` holds the reduction of each sample.
-        for (int j = 0; j < n; ++j)
+        // `levels` then holds the reduction of each sample.
+        int j = 0;
+        for (; j < both; ++j)
         {
-            const float a = std::abs (0.5f * (l[j] + r[j]));
-            mid[j] = a;
-
-            if (a >= envelope)
-            {
-                envelope = a;
-                hold = holdSamples;
-            }
-            else if (hold > 0)
-            {
-                --hold;
-            }
-            else
-            {
-                envelope = a + (envelope - a) * envRelease;
-            }
-            const float overThreshold = fastGainToDb (std::abs (envelope) + 1.0e-9f) - thresholdDb;
-            level[j] = nextReduction (overThreshold, curve, now, average);
+            levels[j] = nextReduction (levels[j], curve, now, average);
+            nextLevels[j] = detect (left[next + j], right[next + j], envelope, hold, nextMid[j]);
         }
+        for (int i = j; i < n; ++i)
+            levels[i] = nextReduction (levels[i], curve, now, average);
+        for (int i = j; i < m; ++i)
+            nextLevels[i] = detect (left[next + i], right[next + i], envelope, hold, nextMid[i]);
+        toDbOver (nextLevels, m, thresholdDb);
 
-        for (int j = 0; j < n; j += 4)
+        for (int i = 0; i < n; i += 4)
         {
-            const int k = std::min (4, n - j);
-            const Float4 a = lanes::loadFirst (mid + j, k);
-            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-lanes::loadFirst (level + j, k)) * makeup : Float4 {} + 1.0f;
-            lanes::storeFirst (l + j, lanes::loadFirst (l + j, k) * factor, k);
-            lanes::storeFirst (r + j, lanes::loadFirst (r + j, k) * factor, k);
+            const int k = std::min (4, n - i);
+            const Float4 a = lanes::loadFirst (mid[at] + i, k);
+            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-lanes::loadFirst (levels + i, k)) * makeup : Float4 {} + 1.0f;
+            lanes::storeFirst (l + i, lanes::loadFirst (l + i, k) * factor, k);
+            lanes::storeFirst (r + i, lanes::loadFirst (r + i, k) * factor, k);
         }
+        start = next;
+        n = m;
     }
     env = envelope;
     holdCount = hold;

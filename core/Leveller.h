@@ -50,5 +50,6 @@ private:
         detector reads `overThreshold` dB above the threshold. */
     float nextReduction (float overThreshold, const Knee& curve, float& now, float& average) const noexcept;
     float releaseFor (float average) const noexcept;
+    float detect (float l, float r, float& envelope, int32_t& hold, float& mid) const noexcept;
     void stepTowards (float target, float& now, float& average) const noexcept;
 };
