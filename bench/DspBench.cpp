@@ -3,6 +3,7 @@
 
 #include "Bench.h"
 
+#include "core/Leveller.h"
 #include "core/vox/Biquad.h"
 #include "core/vox/CalEq.h"
 #include "core/vox/FastMath.h"
@@ -45,6 +46,21 @@ bench::Result chunked (const std::string& name, Body&& body)
         std::copy (source.begin(), source.end(), buffer.begin());
         for (int start = 0; start < kLength; start += kChunk)
             body (buffer.data() + start, std::min (kChunk, kLength - start));
+    });
+}
+
+// Runs a module over a stereo pair of inputs in pieces of `piece` samples,
+// as the processor's blocks feed it.
+template <typename Body>
+bench::Result stereoPieces (const std::string& name, int piece, Body&& body)
+{
+    auto source = input();
+    std::vector<float> left (source.size()), right (source.size());
+    return bench::measure (name, kRuns, kLength, [&] {
+        std::copy (source.begin(), source.end(), left.begin());
+        std::copy (source.rbegin(), source.rend(), right.begin());
+        for (int start = 0; start < kLength; start += piece)
+            body (left.data() + start, right.data() + start, std::min (piece, kLength - start));
     });
 }
 
@@ -150,6 +166,44 @@ const bench::Register others ("dsp", [] {
             for (int i = 0; i < n; ++i)
                 x[i] = section.process (x[i]);
         }));
+    }
+    // The serial filter chains as the processor runs them, at blocks of 64
+    // and 512: a reverb's three input filters, the Space low-pass pair and
+    // the pair of Space correction equalisers.
+    for (const int piece : { 64, 512 })
+    {
+        const std::string at = " (block " + std::to_string (piece) + ")";
+        {
+            pelto::vox::Biquad chain[3];
+            chain[0].setHighPass (kRate, 150.0, 1.08);
+            chain[1].setHighPass (kRate, 150.0, 2.62);
+            chain[2].setLowPass (kRate, 9460.0, 1.4);
+            std::vector<float> out ((size_t) piece);
+            results.push_back (stereoPieces ("Biquad chain, 3 sections" + at, piece, [&] (float* l, float*, int n) {
+                pelto::vox::Biquad::processChain (chain, 3, l, out.data(), n);
+            }));
+        }
+        {
+            pelto::vox::Biquad pair[4];
+            for (auto& section : pair)
+                section.setLowPass (kRate, 5500.0, 1.3);
+            results.push_back (stereoPieces ("Biquad pair, 2 sections" + at, piece, [&] (float* l, float* r, int n) {
+                pelto::vox::Biquad::processPair (&pair[0], &pair[2], 2, l, r, n);
+            }));
+        }
+        {
+            pelto::vox::CalEq eq[2];
+            for (auto& e : eq)
+                e.design (kRate, pelto::vox::kSpaceEq);
+            results.push_back (stereoPieces ("CalEq pair, 8 sections" + at, piece, [&] (float* l, float* r, int n) {
+                pelto::vox::CalEq::processPair (eq[0], eq[1], l, r, n);
+            }));
+        }
+        {
+            Leveller leveller;
+            leveller.prepare (kRate);
+            results.push_back (stereoPieces ("Leveller" + at, piece, [&] (float* l, float* r, int n) { leveller.process (l, r, n); }));
+        }
     }
     results.push_back (chunked ("fast dB round trip", [] (float* x, int n) {
         for (int i = 0; i < n; ++i)

@@ -33,6 +33,10 @@ target_compile_definitions(brimlet_juce
         JUCE_JACK=1
         JUCE_ALSA=1
         JUCE_VST3_CAN_REPLACE_VST2=0
+        # The oversampler would clear its filter states wherever a block
+        # ends with them near zero, so the sound would hang on the host's
+        # block size; denormals are flushed while processing anyway.
+        JUCE_DSP_ENABLE_SNAP_TO_ZERO=0
     INTERFACE
         $<TARGET_PROPERTY:brimlet_juce,COMPILE_DEFINITIONS>)
 

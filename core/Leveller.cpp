@@ -11,6 +11,23 @@ float poleFor (double rate, double seconds) noexcept
 {
     return (float) std::exp (-1.0 / (seconds * rate));
 }
+
+// The slow average of the reduction one sample on. Weighed as two products
+// so that it waits on the new reduction for one multiply-add only.
+[[gnu::always_inline]] inline float averaged (float average, float now, float coefficient) noexcept
+{
+    return now * (1.0f - coefficient) + average * coefficient;
+}
+// Levels in place to dB over `threshold`, four at a time.
+[[gnu::always_inline]] inline void toDbOver (float* levels, int n, float threshold) noexcept
+{
+    using namespace pelto::vox;
+    for (int j = 0; j < n; j += 4)
+    {
+        const int k = std::min (4, n - j);
+        lanes::storeFirst (levels + j, fastGainToDb (lanes::loadFirst (levels + j, k)) - threshold, k);
+    }
+}
 } // namespace
 
 void Leveller::prepare (double rate) noexcept
@@ -33,37 +50,42 @@ void Leveller::prepare (double rate) noexcept
     maxReduction = 1.0e9f;
 }
 
-// One step of a reduction toward its target: the attack when it rises, else a
-// release that slows the longer the reduction has been held (its average).
-[[gnu::always_inline]] inline void Leveller::stepTowards (float target, float& now, float& average) const noexcept
-{
-    float coefficient = attack;
-    if (! (target > now))
-    {
-        const float share = average / 10.0f;
-        coefficient = releaseFast + (releaseSlow - releaseFast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
-    }
 
-    now = target + (now - target) * coefficient;
-    average = now + (average - now) * avgCoef;
+// The release coefficient: slower the longer the reduction has been held
+// (its average, the slowest from 10 dB). The tenth is taken by multiplying:
+// each sample's step waits on it, and a division would hold it up.
+[[gnu::always_inline]] inline float Leveller::releaseFor (float average) const noexcept
+{
+    const float share = std::min (std::max (average * 0.1f, 0.0f), 1.0f);
+    return releaseFast + (releaseSlow - releaseFast) * share;
 }
 
-// Measured as if the present reduction were already applied.
-[[gnu::always_inline]] inline float Leveller::nextReduction (float levelDb) noexcept
+// One step of a reduction toward its target: the attack when it rises, else
+// the release. Both are worked out and one taken, so that the step does not
+// hang on guessing which.
+[[gnu::always_inline]] inline void Leveller::stepTowards (float target, float& now, float& average) const noexcept
 {
-    const float halfKnee = 0.5f * kneeDb;
-    const float over = levelDb - reduction - thresholdDb;
-    float knee = 0.0f;
-    if (over >= halfKnee)
-        knee = over;
-    else if (over > -halfKnee)
-        knee = (over + halfKnee) * (over + halfKnee) * (1.0f / (2.0f * kneeDb));
+    const float release = releaseFor (average);
+    const float coefficient = target > now ? attack : release;
+    now = target + (now - target) * coefficient;
+    average = averaged (average, now, avgCoef);
+}
 
-    const float wanted = knee * amount;
+// Measured as if the present reduction were already applied: `overThreshold`
+// is the detector's level above the threshold before the reduction.
+[[gnu::always_inline]] inline float Leveller::nextReduction (float overThreshold, const Knee& curve, float& now, float& average) const noexcept
+{
+    const float over = overThreshold - now;
+    float wanted = 0.0f;
+    if (over >= curve.half)
+        wanted = over * amount;
+    else if (over > -curve.half)
+        wanted = (over + curve.half) * (over + curve.half) * curve.scale;
+
     const float target = wanted < maxReduction ? wanted : maxReduction;
 
-    stepTowards (target, reduction, avgReduction);
-    return reduction;
+    stepTowards (target, now, average);
+    return now;
 }
 
 PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
@@ -77,7 +99,8 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     const float wanted = 0.0f * amount;
     const float target = wanted < maxReduction ? wanted : maxReduction;
     const float halfKnee = 0.5f * kneeDb;
-    const auto inKnee = [this, halfKnee] (float r) { return -1000.0f - r - thresholdDb > -halfKnee; };
+    const float overThreshold = -1000.0f - thresholdDb;
+    const auto inKnee = [overThreshold, halfKnee] (float r) { return overThreshold - r > -halfKnee; };
 
     // Each step lands between the reduction and the target (its coefficient
     // is below 1), and the knee test is monotonic in the reduction: with
@@ -88,13 +111,12 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
         // reduction never passes the target), with the coefficients held.
         if (! (target > now))
         {
-            const float fast = releaseFast, slow = releaseSlow, averaging = avgCoef;
+            const float averaging = avgCoef;
             for (int j = 0; j < count; ++j)
             {
-                const float share = average / 10.0f;
-                const float coefficient = fast + (slow - fast) * (share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share));
+                const float coefficient = releaseFor (average);
                 now = target + (now - target) * coefficient;
-                average = now + (average - now) * averaging;
+                average = averaged (average, now, averaging);
             }
         }
         else
@@ -111,11 +133,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     {
         if (inKnee (now))
         {
-            reduction = now;
-            avgReduction = average;
-            nextReduction (-1000.0f);
-            now = reduction;
-            average = avgReduction;
+            nextReduction (overThreshold, knee(), now, average);
             continue;
         }
 
@@ -125,61 +143,89 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     avgReduction = average;
 }
 
+// The detector one sample on: the mid level's peak, held a while before it
+// falls. Gives the level it reads (never 0) and the sample's mid level.
+[[gnu::always_inline]] inline float Leveller::detect (float l, float r, float& envelope, int32_t& hold, float& mid) const noexcept
+{
+    const float a = std::abs (0.5f * (l + r));
+    mid = a;
+    if (a >= envelope)
+    {
+        envelope = a;
+        hold = holdSamples;
+    }
+    else if (hold > 0)
+    {
+        --hold;
+    }
+    else
+    {
+        envelope = a + (envelope - a) * envRelease;
+    }
+    return std::abs (envelope) + 1.0e-9f;
+}
+
 PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept
 {
     using namespace pelto::vox;
     using lanes::Float4;
 
-    // A piece at a time: the detector and the reduction run sample by sample,
-    // their level conversions four samples at a time in between.
+    // A piece at a time: the reduction runs sample by sample over a piece
+    // whose levels are known, while the detector runs over the next piece in
+    // the same loop (its steps go on while the reduction waits on its last);
+    // the level conversions and the gains go four samples at a time.
     constexpr int kPiece = 64;
-    alignas (16) float mid[kPiece];
-    alignas (16) float level[kPiece];
+    alignas (16) float mid[2][kPiece];
+    alignas (16) float level[2][kPiece];
 
-    for (int start = 0; start < count; start += kPiece)
+    // The detector and the reduction in locals: kept in the members, each
+    // sample would wait on storing them, as the samples might alias them.
+    float envelope = env, now = reduction, average = avgReduction;
+    int32_t hold = holdCount;
+    const Knee curve = knee();
+
+    int n = std::min (kPiece, count);
+    for (int j = 0; j < n; ++j)
+        level[0][j] = detect (left[j], right[j], envelope, hold, mid[0][j]);
+    toDbOver (level[0], n, thresholdDb);
+
+    for (int start = 0, at = 0; start < count; at = 1 - at)
     {
-        const int n = std::min (kPiece, count - start);
         float* const l = left + start;
         float* const r = right + start;
+        const int next = start + n;
+        const int m = std::min (kPiece, count - next);   // 0 or less at the last piece
+        const int both = std::min (n, m);
+        float* const levels = level[at];
+        float* const nextLevels = level[1 - at];
+        float* const nextMid = mid[1 - at];
 
-        for (int j = 0; j < n; ++j)
+        // `levels` then holds the reduction of each sample.
+        int j = 0;
+        for (; j < both; ++j)
         {
-            const float a = std::abs (0.5f * (l[j] + r[j]));
-            mid[j] = a;
-
-            if (a >= env)
-            {
-                env = a;
-                holdCount = holdSamples;
-            }
-            else if (holdCount > 0)
-            {
-                --holdCount;
-            }
-            else
-            {
-                env = a + (env - a) * envRelease;
-            }
-            level[j] = std::abs (env) + 1.0e-9f;
+            levels[j] = nextReduction (levels[j], curve, now, average);
+            nextLevels[j] = detect (left[next + j], right[next + j], envelope, hold, nextMid[j]);
         }
+        for (int i = j; i < n; ++i)
+            levels[i] = nextReduction (levels[i], curve, now, average);
+        for (int i = j; i < m; ++i)
+            nextLevels[i] = detect (left[next + i], right[next + i], envelope, hold, nextMid[i]);
+        toDbOver (nextLevels, m, thresholdDb);
 
-        for (int j = 0; j < n; j += 4)
+        for (int i = 0; i < n; i += 4)
         {
-            const int k = std::min (4, n - j);
-            lanes::storeFirst (level + j, fastGainToDb (lanes::loadFirst (level + j, k)), k);
+            const int k = std::min (4, n - i);
+            const Float4 a = lanes::loadFirst (mid[at] + i, k);
+            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-lanes::loadFirst (levels + i, k)) * makeup : Float4 {} + 1.0f;
+            lanes::storeFirst (l + i, lanes::loadFirst (l + i, k) * factor, k);
+            lanes::storeFirst (r + i, lanes::loadFirst (r + i, k) * factor, k);
         }
-
-        // `level` then holds the reduction of each sample.
-        for (int j = 0; j < n; ++j)
-            level[j] = nextReduction (level[j]);
-
-        for (int j = 0; j < n; j += 4)
-        {
-            const int k = std::min (4, n - j);
-            const Float4 a = lanes::loadFirst (mid + j, k);
-            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-lanes::loadFirst (level + j, k)) * makeup : Float4 {} + 1.0f;
-            lanes::storeFirst (l + j, lanes::loadFirst (l + j, k) * factor, k);
-            lanes::storeFirst (r + j, lanes::loadFirst (r + j, k) * factor, k);
-        }
+        start = next;
+        n = m;
     }
+    env = envelope;
+    holdCount = hold;
+    reduction = now;
+    avgReduction = average;
 }

@@ -37,7 +37,19 @@ struct Leveller
     void rest (int count) noexcept;
 
 private:
-    /** The reduction after one sample whose detector reads `levelDb`. */
-    float nextReduction (float levelDb) noexcept;
+    /** The knee's terms that stay the same from sample to sample. */
+    struct Knee
+    {
+        float half;    // half its width, dB
+        float scale;   // the reduction per dB squared into it: amount / (2 x its width)
+    };
+
+    Knee knee() const noexcept { return { 0.5f * kneeDb, amount / (2.0f * kneeDb) }; }
+
+    /** The reduction `now` (its average `average`) after one sample whose
+        detector reads `overThreshold` dB above the threshold. */
+    float nextReduction (float overThreshold, const Knee& curve, float& now, float& average) const noexcept;
+    float releaseFor (float average) const noexcept;
+    float detect (float l, float r, float& envelope, int32_t& hold, float& mid) const noexcept;
     void stepTowards (float target, float& now, float& average) const noexcept;
 };

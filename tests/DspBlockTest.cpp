@@ -153,6 +153,20 @@ Signal input()
     // Loud enough to make the compressor and saturator work.
     return testing_support::noise (kLength, 0.7f, 21);
 }
+
+/** Runs `process` over the signal in place, in blocks of random sizes up to the prepared one. */
+template <typename Process>
+void inRandomBlocks (Signal& signal, Process&& process)
+{
+    std::mt19937 rng (5);
+    std::uniform_int_distribution<int> size (1, kPrepared);
+    for (size_t start = 0; start < signal.size();)
+    {
+        const int n = (int) std::min<size_t> ((size_t) size (rng), signal.size() - start);
+        process (signal.data() + start, n);
+        start += (size_t) n;
+    }
+}
 } // namespace
 
 TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
@@ -164,16 +178,33 @@ TEST (DspModules, OutputDoesNotDependOnTheBlockSplit)
 
         auto split = input();
         auto module = c.make();
-        std::mt19937 rng (5);
-        std::uniform_int_distribution<int> size (1, kPrepared);
-        for (size_t start = 0; start < split.size();)
-        {
-            const int n = (int) std::min<size_t> ((size_t) size (rng), split.size() - start);
-            module.process (split.data() + start, n);
-            start += (size_t) n;
-        }
+        inRandomBlocks (split, [&module] (float* x, int n) { module.process (x, n); });
         EXPECT_EQ (whole, split) << c.name;
     }
+}
+
+TEST (DspModules, AQuietSaturatorDoesNotDependOnTheBlockSplit)
+{
+    // So quiet that the oversampler's filter states keep passing through
+    // the smallest values at the ends of blocks: a state cleared there, and
+    // not where the blocks of another split end, would change what follows.
+    pelto::vox::Saturator one, other;
+    for (auto* sat : { &one, &other })
+    {
+        sat->prepare (kRate, kPrepared);
+        sat->drive = 1.41253757f;
+        sat->wet = 0.5f;
+        sat->blend = 0.5f;
+    }
+    const auto original = testing_support::noise (kLength, 3.0e-8f, 9);
+
+    auto whole = original;
+    for (size_t start = 0; start < whole.size(); start += (size_t) kPrepared)
+        one.process (whole.data() + start, (int) std::min<size_t> ((size_t) kPrepared, whole.size() - start));
+
+    auto split = original;
+    inRandomBlocks (split, [&other] (float* x, int n) { other.process (x, n); });
+    EXPECT_EQ (whole, split);
 }
 
 TEST (DspModules, ABiquadChainIsItsSectionsInSeries)

@@ -161,20 +161,17 @@ struct Biquad::Skewed
 #pragma GCC unroll 2
         for (int v = 0; v < kVectors; ++v)
         {
-            const Vector out = b0[v] * x[v] + s1[v];
-            const Vector n1 = b1[v] * x[v] - a1[v] * out + s2[v];
-            const Vector n2 = b2[v] * x[v] - a2[v] * out;
             if (running == nullptr)
             {
-                s1[v] = n1;
-                s2[v] = n2;
+                y[v] = advance (x[v], b0[v], b1[v], b2[v], a1[v], a2[v], s1[v], s2[v]);
             }
             else
             {
+                Vector n1 = s1[v], n2 = s2[v];
+                y[v] = advance (x[v], b0[v], b1[v], b2[v], a1[v], a2[v], n1, n2);
                 s1[v] = (*running)[v] ? n1 : s1[v];
                 s2[v] = (*running)[v] ? n2 : s2[v];
             }
-            y[v] = out;
         }
     }
 

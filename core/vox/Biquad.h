@@ -16,11 +16,19 @@ namespace pelto::vox
 class Biquad
 {
 public:
-    float process (float x) noexcept
+    float process (float x) noexcept { return advance (x, b0, b1, b2, a1, a2, s1, s2); }
+
+    /** One sample through a section, in a float or in every lane of a vector
+        at once. The output feeds back through a single fused step into the
+        next output (the terms that do not wait on it go first), so a run of
+        samples waits on two multiply-adds each rather than on four steps. */
+    template <typename Value>
+    [[gnu::always_inline]] static Value advance (const Value& x, const Value& b0, const Value& b1, const Value& b2,
+                                                 const Value& a1, const Value& a2, Value& s1, Value& s2) noexcept
     {
-        const float y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
+        const Value y = b0 * x + s1;
+        s1 = (b1 * x + s2) - a1 * y;
+        s2 = -a2 * y + b2 * x;
         return y;
     }
 
@@ -41,13 +49,7 @@ public:
         {
         }
 
-        lanes::Float4 process (lanes::Float4 x) noexcept
-        {
-            const lanes::Float4 y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
-            s2 = b2 * x - a2 * y;
-            return y;
-        }
+        lanes::Float4 process (lanes::Float4 x) noexcept { return advance (x, b0, b1, b2, a1, a2, s1, s2); }
 
         void save (Biquad& left, Biquad& right) const noexcept
         {
