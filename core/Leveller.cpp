@@ -50,7 +50,6 @@ void Leveller::prepare (double rate) noexcept
     maxReduction = 1.0e9f;
 }
 
-
 // The release coefficient: slower the longer the reduction has been held
 // (its average, the slowest from 10 dB). The tenth is taken by multiplying:
 // each sample's step waits on it, and a division would hold it up.
@@ -98,9 +97,9 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     float now = reduction, average = avgReduction;
     const float wanted = 0.0f * amount;
     const float target = wanted < maxReduction ? wanted : maxReduction;
-    const float halfKnee = 0.5f * kneeDb;
+    const Knee curve = knee();
     const float overThreshold = -1000.0f - thresholdDb;
-    const auto inKnee = [overThreshold, halfKnee] (float r) { return overThreshold - r > -halfKnee; };
+    const auto inKnee = [overThreshold, half = curve.half] (float r) { return overThreshold - r > -half; };
 
     // Each step lands between the reduction and the target (its coefficient
     // is below 1), and the knee test is monotonic in the reduction: with
@@ -133,7 +132,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     {
         if (inKnee (now))
         {
-            nextReduction (overThreshold, knee(), now, average);
+            nextReduction (overThreshold, curve, now, average);
             continue;
         }
 

@@ -10,6 +10,7 @@
 
 #include "core/Processor.h"
 
+#include "core/ProcessorSteps.h"
 #include "core/vox/Quiet.h"
 
 #include <algorithm>
@@ -88,8 +89,7 @@ void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
     const float* const send = work.getReadPointer (4) + offset;
     float* const levels = silent ? nullptr : scratch.getWritePointer (duckGains);
     if (! silent)
-        for (int j = 0; j < count; ++j)
-            levels[j] = std::abs (send[j]);
+        processor_steps::magnitudes (levels, send, count);
     const auto listen = [levels, count] (Ducker& duck) {
         if (levels != nullptr)
             duck.listen (levels, count);

@@ -306,20 +306,29 @@ inline void FdnReverb::advanceModulators() noexcept
     store (modSin, s);
 }
 
-inline void FdnReverb::planReads() noexcept
+[[gnu::always_inline]] inline void FdnReverb::planAt (const Float8& s, const Int8& writeLessTwo, int32_t mask, Int8& starts,
+                                                     Float8& t) const noexcept
 {
-    Float8 lengths, s, depth, longest;
+    Float8 lengths, depth, shortest, longest;
     Int8 rows;
     load (lengths, lineLengths);
-    load (s, modSin);
     load (rows, lineRows);
     load (depth, spread[kDepthRow]);
-    load (longest, spread[kLongestRow]);
-    Float8 shortest;
     load (shortest, spread[kShortestRow]);
-    const auto p = plan (lengths, s, rows, depth, (lineWrite - 2) + Int8 {}, lineMask, shortest, longest);
-    store (readStart, p.starts);
-    store (readFraction, p.t);
+    load (longest, spread[kLongestRow]);
+    const auto p = plan (lengths, s, rows, depth, writeLessTwo, mask, shortest, longest);
+    starts = p.starts;
+    t = p.t;
+}
+
+inline void FdnReverb::planReads() noexcept
+{
+    Float8 s, t;
+    Int8 starts;
+    load (s, modSin);
+    planAt (s, (lineWrite - 2) + Int8 {}, lineMask, starts, t);
+    store (readStart, starts);
+    store (readFraction, t);
 }
 
 inline void FdnReverb::flushStaged (int32_t write) noexcept
@@ -501,9 +510,10 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         rotate (c, s, row (modCosStep), row (modSinStep));
         // The read masks the write index, which can run on past the end here.
         writeLessTwo += 1;
-        const auto next = plan (row (lineLengths), s, bitsAs<Int8> (row (lineRows)), row (spread[kDepthRow]), writeLessTwo, mask,
-                                row (spread[kShortestRow]), row (spread[kLongestRow]));
-        store (samples[j + 1].starts, next.starts);
+        Int8 nextStarts;
+        Float8 nextT;
+        planAt (s, writeLessTwo, mask, nextStarts, nextT);
+        store (samples[j + 1].starts, nextStarts);
 
         // Each line's four points in one go, lines k and k + 4 side by side,
         // turned into one vector of eight lines per point; then interpolate
@@ -521,7 +531,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
         transposeHalves (quads, p);
 
         const Float8 value = interpolate (p, t);
-        t = next.t;
+        t = nextT;
         const Float8 damp = row (spread[kDampInRow]) * value + row (spread[kDampKeepRow]) * dampOld;
         const Float8 o = row (spread[kFromDampRow]) * damp - row (spread[kFromLowRow]) * lowOld;
         lowOld = row (spread[kLowInRow]) * damp + row (spread[kLowKeepRow]) * lowOld;
@@ -547,10 +557,8 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
                 counter = 0;
                 renormalise (c, s);
                 // The next sample's reads were planned from the phase before this.
-                const auto again = plan (row (lineLengths), s, bitsAs<Int8> (row (lineRows)), row (spread[kDepthRow]), writeLessTwo, mask,
-                                         row (spread[kShortestRow]), row (spread[kLongestRow]));
-                store (samples[j + 1].starts, again.starts);
-                t = again.t;
+                planAt (s, writeLessTwo, mask, nextStarts, t);
+                store (samples[j + 1].starts, nextStarts);
             }
             stage = staged[write & (kStage - 1)];
             untilCheck = std::min (kStage - (write & (kStage - 1)), (int) (kRenormalisePeriod - counter));

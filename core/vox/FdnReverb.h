@@ -58,6 +58,9 @@ public:
 private:
     void advanceModulators() noexcept;
     void planReads() noexcept;
+    /** Where the sample after the write index `writeLessTwo` + 2 (in every
+        lane) reads each line at modulator phase `s`. */
+    void planAt (const lanes::Float8& s, const lanes::Int8& writeLessTwo, int32_t mask, lanes::Int8& starts, lanes::Float8& t) const noexcept;
 
     // A block runs in pieces: the front end (input filters, pre-delay and
     // diffusers) over the whole piece, then the lines over it.

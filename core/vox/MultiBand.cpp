@@ -129,7 +129,7 @@ MultiBand::Band MultiBand::band (int index) const noexcept
     return { thresholds[i], ranges[i], attacks[i], releases[i], makeups[i], ratios[i], envelopes[i], reductions[i] };
 }
 
-[[gnu::always_inline]] inline void MultiBand::detectPair (MultiBand* const* units, const float (*split)[64][kBands],
+[[gnu::always_inline]] inline void MultiBand::detectPair (MultiBand* const* units, const float (*split)[kPiece][kBands],
                                                         float* const* samples, int start, int n) noexcept
 {
     using namespace lanes;
@@ -191,13 +191,13 @@ MultiBand::Band MultiBand::band (int index) const noexcept
 
 template <size_t Units>
 [[gnu::noinline, gnu::flatten]] void MultiBand::splitBands (MultiBand* const* units, float* const* samples, int start, int n,
-                                                            float (*split)[64][kBands]) noexcept
+                                                            float (*split)[kPiece][kBands]) noexcept
 {
     // Built for any x86-64, unlike its callers, so that JUCE's filter steps
     // (built the same way) may inline here: the filters run as JUCE builds
     // them, to the bit. Each filter's state is its own, so the order between
     // the units is free: side by side, their recursions overlap.
-    float lows[Units][64], highs[Units][64];
+    float lows[Units][kPiece], highs[Units][kPiece];
     for (int i = 0; i < n; ++i)
         for (size_t u = 0; u < Units; ++u)
             units[u]->crossovers[split730].processSample (0, samples[u][start + i], lows[u][i], highs[u][i]);
@@ -216,7 +216,6 @@ template <size_t Units>
 {
     using namespace lanes;
 
-    constexpr int kPiece = 64;
     alignas (16) float split[Units][kPiece][kBands];
 
     for (int start = 0; start < count; start += kPiece)

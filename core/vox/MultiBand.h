@@ -49,9 +49,11 @@ public:
     static void processPair (MultiBand& first, float* firstSamples, MultiBand& second, float* secondSamples, int count) noexcept;
 
 private:
-    static void detectPair (MultiBand* const* units, const float (*split)[64][kBands], float* const* samples, int start, int n) noexcept;
+    // The block goes through the crossovers, then the detectors, a piece at a time.
+    static constexpr int kPiece = 64;
+    static void detectPair (MultiBand* const* units, const float (*split)[kPiece][kBands], float* const* samples, int start, int n) noexcept;
     template <size_t Units>
-    static void splitBands (MultiBand* const* units, float* const* samples, int start, int n, float (*split)[64][kBands]) noexcept;
+    static void splitBands (MultiBand* const* units, float* const* samples, int start, int n, float (*split)[kPiece][kBands]) noexcept;
     template <size_t Units>
     static void processUnits (MultiBand* const* units, float* const* samples, int count) noexcept;
 
