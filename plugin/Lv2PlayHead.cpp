@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace brimlet_plugin
 {
@@ -70,18 +71,32 @@ inline juce::Optional<Target> Lv2PlayHead::number (const LV2_Atom_Object& object
     return {};
 }
 
+namespace
+{
+// A property's header as two words: its key and context, then its value's size and type.
+std::pair<uint64_t, uint64_t> headerAt (const char* property) noexcept
+{
+    static_assert (sizeof (LV2_Atom_Property_Body) >= 2 * sizeof (uint64_t));
+    uint64_t words[2];
+    std::memcpy (words, property, sizeof words);
+    return { words[0], words[1] };
+}
+} // namespace
+
 bool Lv2PlayHead::matches (const LV2_Atom_Object& object) const noexcept
 {
     if (! layout.known || object.atom.size != layout.size)
         return false;
     // The same keys, types and sizes at the same places, and the same
     // length in all: the same properties, so the fields are where they were.
+    // (A context that changed counts as a new layout too, which only costs
+    // a walk.)
     const auto* base = reinterpret_cast<const char*> (&object);
     for (int i = 0; i < layout.count; ++i)
     {
         const auto& known = layout.properties[i];
-        const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*> (base + known.offset);
-        if (property->key != known.key || property->value.size != known.value.size || property->value.type != known.value.type)
+        const auto header = headerAt (base + known.offset);
+        if (((header.first ^ known.keyAndContext) | (header.second ^ known.valueHeader)) != 0)
             return false;
     }
     return true;
@@ -101,7 +116,8 @@ void Lv2PlayHead::learn (const LV2_Atom_Object& object) noexcept
         const auto at = (uint32_t) (reinterpret_cast<const char*> (property) - base);
         if (layout.count < Layout::kProperties)
         {
-            layout.properties[layout.count++] = { at, property->key, property->value };
+            const auto header = headerAt (reinterpret_cast<const char*> (property));
+            layout.properties[layout.count++] = { at, header.first, header.second };
         }
         else
         {

@@ -67,11 +67,12 @@ private:
     {
         static constexpr int kProperties = 16;   // more, and every object is walked afresh
 
-        /** One property: where it starts, from the object, its key and its value's atom header. */
+        /** One property: where it starts, from the object, and its header (key,
+            context and the value's atom header) as two words, compared whole. */
         struct Property
         {
-            uint32_t offset, key;
-            LV2_Atom value;
+            uint32_t offset;
+            uint64_t keyAndContext, valueHeader;
         };
 
         bool known = false;
