@@ -40,6 +40,9 @@ void LinkwitzRileyFilter<SIMDRegister<float>>::update()
 template <>
 void LinkwitzRileyFilter<SIMDRegister<float>>::setCutoffFrequency (SIMDRegister<float> newCutoffFrequencyHz)
 {
+    for (size_t lane = 0; lane < SIMDRegister<float>::size(); ++lane)
+        jassert (isPositiveAndBelow (newCutoffFrequencyHz.get (lane), static_cast<float> (sampleRate * 0.5)));
+
     cutoffFrequency = newCutoffFrequencyHz;
     update();
 }
@@ -121,18 +124,15 @@ void MultiBand::prepare (double newSampleRate)
         alignas (16) const float cutoffs[4] = { below (pair[0]), below (pair[1]), below (pair[0]), below (pair[1]) };
         return FourLanes::fromRawArray (cutoffs);
     };
-    const juce::dsp::ProcessSpec mono { sampleRate, 1, 1 };
     using Type = juce::dsp::LinkwitzRileyFilterType;
-
-    middleSplit.setType (Type::lowpass);
-    middleSplit.prepare (mono);
-    middleSplit.setCutoffFrequency (below (kMiddle));
-    alignments.setType (Type::allpass);
-    alignments.prepare (mono);
-    alignments.setCutoffFrequency (lanesOf (kAlignments));
-    outerSplits.setType (Type::lowpass);
-    outerSplits.prepare (mono);
-    outerSplits.setCutoffFrequency (lanesOf (kOuterSplits));
+    const auto set = [this] (juce::dsp::LinkwitzRileyFilter<FourLanes>& filter, Type type, FourLanes cutoffs) {
+        filter.setType (type);
+        filter.prepare ({ sampleRate, 1, 1 });
+        filter.setCutoffFrequency (cutoffs);
+    };
+    set (middleSplit, Type::lowpass, below (kMiddle));
+    set (alignments, Type::allpass, lanesOf (kAlignments));
+    set (outerSplits, Type::lowpass, lanesOf (kOuterSplits));
     prepared = true;
 
     for (int b = 0; b < kBands; ++b)
