@@ -2,11 +2,13 @@
 // and impulse responses.
 
 #include "core/vox/CalEq.h"
+#include "core/vox/FastMath.h"
 #include "core/vox/MultiBand.h"
 #include "support/Sound.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -114,6 +116,54 @@ TEST (MultiBand, APairIsEachOnItsOwnAcrossTheThresholds)
     {
         EXPECT_EQ (pair[0].band (b).reduction, alone[0].band (b).reduction) << b;
         EXPECT_EQ (pair[1].band (b).envelope, alone[1].band (b).envelope) << b;
+    }
+}
+
+TEST (MultiBand, QuietMaterialIsTheCrossoverTreeOfJucesFilter)
+{
+    // The four bands from JUCE's float Linkwitz-Riley filters, one per
+    // crossover: the split at 730 Hz, each side through the all-pass of the
+    // split the other side meets, then the splits at 127 and 5,500 Hz, every
+    // cutoff kept under 0.49 of the rate (at 8 kHz, 5,500 Hz becomes 3,920).
+    // Under every threshold the compressor gives their sum at its unity gain,
+    // up to the rounding of its sum (under 2e-7 of the level): a crossover
+    // on the wrong cutoff or in the wrong band is far outside that, and so is
+    // one whose coefficients are a rounding away from JUCE's (over 5e-7).
+    using Filter = juce::dsp::LinkwitzRileyFilter<float>;
+    using Type = juce::dsp::LinkwitzRileyFilterType;
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 8000.0 })
+    {
+        const auto crossover = [rate] (Type type, float frequency) {
+            Filter f;
+            f.setType (type);
+            f.prepare ({ rate, 1, 1 });
+            f.setCutoffFrequency (std::min (frequency, (float) (0.49 * rate)));
+            return f;
+        };
+        auto split730 = crossover (Type::lowpass, 730.0f), align5500 = crossover (Type::allpass, 5500.0f),
+             align127 = crossover (Type::allpass, 127.0f), split127 = crossover (Type::lowpass, 127.0f),
+             split5500 = crossover (Type::lowpass, 5500.0f);
+
+        MultiBand mb;
+        configure (mb, rate);
+        constexpr float level = 1e-4f; // -80 dB, under band 0's -60.7 dB threshold
+        auto signal = testing_support::noise ((int) rate, level, 21);
+        const auto input = signal;
+        for (int start = 0; start < (int) signal.size(); start += 100)
+            mb.process (signal.data() + start, std::min (100, (int) signal.size() - start));
+
+        const double unity = pelto::vox::fastDbToGain (0.0f);
+        double largest = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            float low, high, bands[4];
+            split730.processSample (0, input[i], low, high);
+            split127.processSample (0, align5500.processSample (0, low), bands[0], bands[1]);
+            split5500.processSample (0, align127.processSample (0, high), bands[2], bands[3]);
+            const double sum = (double) bands[0] + bands[1] + bands[2] + bands[3];
+            largest = std::max (largest, std::abs (signal[i] - unity * sum));
+        }
+        EXPECT_LT (largest, 4e-7 * level) << rate << " Hz";
     }
 }
 

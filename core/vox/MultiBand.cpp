@@ -12,6 +12,42 @@
 // filter is still JUCE's, unchanged).
 #include <juce_dsp/processors/juce_LinkwitzRileyFilter.cpp>
 
+// The same filter on a register of four lanes runs four crossovers in one
+// step, each lane with its own cutoff. Its per-sample steps are JUCE's, as
+// they are; only the coefficients (worked out with std::tan, which takes no
+// register) are set here, lane by lane, in the same steps as JUCE's float
+// filter takes, so that each lane is that filter to the bit.
+namespace juce::dsp
+{
+template <>
+void LinkwitzRileyFilter<SIMDRegister<float>>::update()
+{
+    constexpr size_t lanes = SIMDRegister<float>::size();
+    alignas (16) float laneG[lanes], laneR2[lanes], laneH[lanes];
+    for (size_t lane = 0; lane < lanes; ++lane)
+    {
+        const auto gain = (float) std::tan (MathConstants<double>::pi * cutoffFrequency.get (lane) / sampleRate);
+        const auto root2 = (float) std::sqrt (2.0);
+        laneG[lane] = gain;
+        laneR2[lane] = root2;
+        laneH[lane] = (float) (1.0 / (1.0 + root2 * gain + gain * gain));
+    }
+    g = SIMDRegister<float>::fromRawArray (laneG);
+    R2 = SIMDRegister<float>::fromRawArray (laneR2);
+    h = SIMDRegister<float>::fromRawArray (laneH);
+}
+
+template <>
+void LinkwitzRileyFilter<SIMDRegister<float>>::setCutoffFrequency (SIMDRegister<float> newCutoffFrequencyHz)
+{
+    for (size_t lane = 0; lane < SIMDRegister<float>::size(); ++lane)
+        jassert (isPositiveAndBelow (newCutoffFrequencyHz.get (lane), static_cast<float> (sampleRate * 0.5)));
+
+    cutoffFrequency = newCutoffFrequencyHz;
+    update();
+}
+} // namespace juce::dsp
+
 namespace pelto::vox
 {
 namespace
@@ -20,21 +56,12 @@ namespace
 // side meets; then the splits at 127 and 5,500 Hz. A split's low-pass and
 // high-pass outputs come from one filter's two-output step (they sum to its
 // all-pass), and the alignment all-pass is that filter's all-pass type.
-enum Crossover
-{
-    split730,
-    align5500,
-    align127,
-    split127,
-    split5500
-};
-
-constexpr float kFrequencies[MultiBand::kCrossovers] = { 730.0f, 5500.0f, 127.0f, 127.0f, 5500.0f };
-
-constexpr bool isAlignment (int k) noexcept
-{
-    return k == align5500 || k == align127;
-}
+// The all-passes share one filter, a lane each, and so do the last splits:
+// the lows' lane first, then the highs'. The other lanes repeat those
+// cutoffs and run on silence, as do all but the first of the 730 Hz split.
+constexpr float kMiddle = 730.0f;
+constexpr float kAlignments[2] = { 5500.0f, 127.0f };
+constexpr float kOuterSplits[2] = { 127.0f, 5500.0f };
 
 // The level conversions eight lanes at a time.
 inline void fastGainToDb (lanes::Float8& db, const lanes::Float8& gain) noexcept
@@ -92,15 +119,20 @@ void MultiBand::prepare (double newSampleRate)
     sampleRate = newSampleRate;
 
     // Kept below Nyquist so very low rates still give stable filters.
-    const juce::dsp::ProcessSpec mono { sampleRate, 1, 1 };
-    for (size_t k = 0; k < crossovers.size(); ++k)
-    {
-        auto& filter = crossovers[k];
-        filter.setType (isAlignment ((int) k) ? juce::dsp::LinkwitzRileyFilterType::allpass
-                                              : juce::dsp::LinkwitzRileyFilterType::lowpass);
-        filter.prepare (mono);
-        filter.setCutoffFrequency (std::min (kFrequencies[k], (float) (0.49 * sampleRate)));
-    }
+    const auto below = [this] (float frequency) { return std::min (frequency, (float) (0.49 * sampleRate)); };
+    const auto lanesOf = [&below] (const float (&pair)[2]) {
+        alignas (16) const float cutoffs[4] = { below (pair[0]), below (pair[1]), below (pair[0]), below (pair[1]) };
+        return FourLanes::fromRawArray (cutoffs);
+    };
+    using Type = juce::dsp::LinkwitzRileyFilterType;
+    const auto set = [this] (juce::dsp::LinkwitzRileyFilter<FourLanes>& filter, Type type, FourLanes cutoffs) {
+        filter.setType (type);
+        filter.prepare ({ sampleRate, 1, 1 });
+        filter.setCutoffFrequency (cutoffs);
+    };
+    set (middleSplit, Type::lowpass, below (kMiddle));
+    set (alignments, Type::allpass, lanesOf (kAlignments));
+    set (outerSplits, Type::lowpass, lanesOf (kOuterSplits));
     prepared = true;
 
     for (int b = 0; b < kBands; ++b)
@@ -195,19 +227,35 @@ template <size_t Units>
 {
     // Built for any x86-64, unlike its callers, so that JUCE's filter steps
     // (built the same way) may inline here: the filters run as JUCE builds
-    // them, to the bit. Each filter's state is its own, so the order between
+    // them, to the bit, their lanes in plain SSE with no fused steps, as the
+    // float filter's. Each filter's state is its own, so the order between
     // the units is free: side by side, their recursions overlap.
-    float lows[Units][kPiece], highs[Units][kPiece];
+    using namespace lanes;
+    // The units' addresses held here: for all the compiler knows, the
+    // filters' stores could change them in memory.
+    MultiBand* unit[Units];
+    for (size_t u = 0; u < Units; ++u)
+        unit[u] = units[u];
+
+    // The split at 730 Hz in the first lane, on silence in the others: its
+    // lows and highs come out as the first two lanes of the next step's input.
+    Float4 middle[Units][kPiece];
     for (int i = 0; i < n; ++i)
         for (size_t u = 0; u < Units; ++u)
-            units[u]->crossovers[split730].processSample (0, samples[u][start + i], lows[u][i], highs[u][i]);
+        {
+            FourLanes low, high;
+            unit[u]->middleSplit.processSample (0, FourLanes::fromNative (Float4 { samples[u][start + i], 0.0f, 0.0f, 0.0f }), low, high);
+            middle[u][i] = PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 0, 4, 1, 5);
+        }
 
     for (int i = 0; i < n; ++i)
         for (size_t u = 0; u < Units; ++u)
         {
-            auto& f = units[u]->crossovers;
-            f[split127].processSample (0, f[align5500].processSample (0, lows[u][i]), split[u][i][0], split[u][i][1]);
-            f[split5500].processSample (0, f[align127].processSample (0, highs[u][i]), split[u][i][2], split[u][i][3]);
+            auto& m = *unit[u];
+            FourLanes low, high;
+            m.outerSplits.processSample (0, m.alignments.processSample (0, FourLanes::fromNative (middle[u][i])), low, high);
+            // Bands 0 and 1 from the lows' lane, 2 and 3 from the highs'.
+            store (split[u][i], PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 0, 4, 1, 5));
         }
 }
 

@@ -2,8 +2,6 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <array>
-
 namespace pelto::vox
 {
 /** Four-band downward compressor on a mono signal: Linkwitz-Riley crossovers
@@ -70,7 +68,14 @@ private:
     alignas (16) float reductions[kBands];
     alignas (16) float quietLevels[kBands];  // detector levels surely below the threshold (1 dB under it)
 
-    std::array<juce::dsp::LinkwitzRileyFilter<float>, kCrossovers> crossovers;
+    // The crossovers, JUCE's filter on four lanes at a time, each lane a
+    // crossover of its own: the split at 730 Hz in one lane, the two
+    // alignment all-passes side by side, and the two last splits likewise,
+    // so each pair takes one step (see splitBands).
+    using FourLanes = juce::dsp::SIMDRegister<float>;
+    juce::dsp::LinkwitzRileyFilter<FourLanes> middleSplit;
+    juce::dsp::LinkwitzRileyFilter<FourLanes> alignments;
+    juce::dsp::LinkwitzRileyFilter<FourLanes> outerSplits;
     double sampleRate = 44100.0;
     bool prepared = false;
 };
