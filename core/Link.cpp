@@ -9,11 +9,19 @@ std::string& testSuffix()
     static std::string suffix;
     return suffix;
 }
+
+// Made once, out of the way of the audio thread's every-block call, which
+// then only checks that it was made.
+[[gnu::noinline]] Bus& makeBus()
+{
+    static Bus m (Bus::userObjectName() + testSuffix(), Clock::system(), ! testSuffix().empty());
+    return m;
+}
 } // namespace
 
 Bus& bus()
 {
-    static Bus m (Bus::userObjectName() + testSuffix(), Clock::system(), ! testSuffix().empty());
+    static Bus& m = makeBus();
     return m;
 }
 
