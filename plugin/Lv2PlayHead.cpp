@@ -150,28 +150,26 @@ bool Lv2PlayHead::read (const LV2_Atom_Event& event) noexcept
 
     positioned = true;
 
+    // Built afresh, so only what the object gives is set (the rest stays at
+    // its default, as before) and the fields' flags stay in a register.
+    PositionInfo next;
     const auto numerator = number<float> (object, beatsPerBar);
     const auto denominator = number<int32_t> (object, beatUnit);
     if (numerator.hasValue() && denominator.hasValue())
-        position.setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
-    else
-        position.setTimeSignature (juce::nullopt);
-
-    position.setBpm (number<float> (object, beatsPerMinute));
-    position.setPpqPosition (number<double> (object, beat));
-    position.setIsPlaying (number<float> (object, speed).orFallback (0.0f) != 0.0f);
-    position.setBarCount (number<int64_t> (object, bar));
-
+        next.setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
+    if (const auto bpm = number<float> (object, beatsPerMinute))
+        next.setBpm (*bpm);
+    if (const auto ppq = number<double> (object, beat))
+        next.setPpqPosition (*ppq);
+    next.setIsPlaying (number<float> (object, speed).orFallback (0.0f) != 0.0f);
+    if (const auto barCount = number<int64_t> (object, bar))
+        next.setBarCount (*barCount);
     if (const auto samples = number<int64_t> (object, frame))
     {
-        position.setTimeInSamples (*samples);
-        position.setTimeInSeconds ((double) *samples / sampleRate);
+        next.setTimeInSamples (*samples);
+        next.setTimeInSeconds ((double) *samples / sampleRate);
     }
-    else
-    {
-        position.setTimeInSamples (juce::nullopt);
-        position.setTimeInSeconds (juce::nullopt);
-    }
+    position = next;
     return true;
 }
 } // namespace brimlet_plugin

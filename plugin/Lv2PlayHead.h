@@ -91,8 +91,7 @@ private:
     juce::Optional<Target> number (const LV2_Atom_Object& object, Field field) const noexcept;
 
     const double sampleRate;
-    // Every field a position may give is set anew from each time:Position,
-    // given or not; the others keep their defaults.
+    // Made anew from each time:Position: what it does not give keeps its default.
     PositionInfo position;
     bool positioned = false;
 
