@@ -116,7 +116,8 @@ struct Ducker
         holdCount -= held;
         float envelope = env;
         const float r = release;
-        int j = held;
+        // Fallen to zero (the usual case once a rest has gone on), it stays there.
+        int j = envelope > 0.0f ? held : count;
         for (; j + 8 <= count; j += 8)
             envelope = envelope * r * r * r * r * r * r * r * r;
         for (; j < count; ++j)
