@@ -37,14 +37,14 @@ struct Biquad::Skewed
     template <typename Section>
     [[gnu::always_inline]] explicit Skewed (Section* const (&chains)[(size_t) Channels]) noexcept
     {
-        tune (chains);
-        takeStates (chains);
+        take (chains, true);
     }
 
-    // The lane counts are known here, so the lanes are filled and read with
-    // fixed positions.
+    /** The coefficients of the sections, and their states `withStates`. The
+        lane counts are known here, so the lanes are filled with fixed
+        positions. */
     template <typename Section>
-    [[gnu::always_inline]] void tune (Section* const (&chains)[(size_t) Channels]) noexcept
+    [[gnu::always_inline]] void take (Section* const (&chains)[(size_t) Channels], bool withStates) noexcept
     {
 #pragma GCC unroll 8
         for (int k = 0; k < Sections; ++k)
@@ -59,19 +59,11 @@ struct Biquad::Skewed
                 b2[v][lane] = section.b2;
                 a1[v][lane] = section.a1;
                 a2[v][lane] = section.a2;
-            }
-    }
-
-    template <typename Section>
-    [[gnu::always_inline]] void takeStates (Section* const (&chains)[(size_t) Channels]) noexcept
-    {
-#pragma GCC unroll 8
-        for (int k = 0; k < Sections; ++k)
-#pragma GCC unroll 2
-            for (int c = 0; c < Channels; ++c)
-            {
-                s1[k / kPerVector][Channels * (k % kPerVector) + c] = chains[c][k].s1;
-                s2[k / kPerVector][Channels * (k % kPerVector) + c] = chains[c][k].s2;
+                if (withStates)
+                {
+                    s1[v][lane] = section.s1;
+                    s2[v][lane] = section.s2;
+                }
             }
     }
 
@@ -236,14 +228,10 @@ public:
     using Chains = const Biquad* const (&)[(size_t) Channels];
 
     /** The coefficients of every section; the states run on. */
-    void tune (Chains chains) noexcept { held.tune (chains); }
+    void tune (Chains chains) noexcept { held.take (chains, false); }
 
     /** The coefficients and the states of every section. */
-    void take (Chains chains) noexcept
-    {
-        held.tune (chains);
-        held.takeStates (chains);
-    }
+    void take (Chains chains) noexcept { held.take (chains, true); }
 
     /** The states back into the sections they were taken from. */
     void giveBack (Biquad* const (&chains)[(size_t) Channels]) const noexcept { held.save (chains); }
