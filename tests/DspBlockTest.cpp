@@ -297,7 +297,8 @@ void expectHeldAsCalled()
         expected[c] = got[c] = testing_support::noise (kLength, 0.7f, 31 + (int) c);
 
     std::mt19937 rng (7);
-    std::uniform_int_distribution<int> size (1, kPrepared);
+    // Short blocks often, which end before the lanes have filled.
+    std::uniform_int_distribution<int> size (1, 40);
     bool retuned = false, handedBack = false;
     for (int start = 0; start < kLength;)
     {
