@@ -167,10 +167,10 @@ const bench::Register others ("dsp", [] {
                 x[i] = section.process (x[i]);
         }));
     }
-    // The serial filter chains as the processor runs them, at blocks of 64
-    // and 512: a reverb's three input filters, the Space low-pass pair and
-    // the pair of Space correction equalisers.
-    for (const int piece : { 64, 512 })
+    // The serial filter chains as the processor runs them, at blocks of 32,
+    // 64 and 512: a reverb's three input filters, the Space low-pass pair and
+    // the pair of Space correction equalisers (as the processor holds it).
+    for (const int piece : { 32, 64, 512 })
     {
         const std::string at = " (block " + std::to_string (piece) + ")";
         {
@@ -198,6 +198,11 @@ const bench::Register others ("dsp", [] {
             results.push_back (stereoPieces ("CalEq pair, 8 sections" + at, piece, [&] (float* l, float* r, int n) {
                 pelto::vox::CalEq::processPair (eq[0], eq[1], l, r, n);
             }));
+        }
+        {
+            pelto::vox::CalEq::Pair eq;
+            eq.design (kRate, pelto::vox::kSpaceEq);
+            results.push_back (stereoPieces ("CalEq pair held in lanes" + at, piece, [&] (float* l, float* r, int n) { eq.process (l, r, n); }));
         }
         {
             Leveller leveller;

@@ -13,6 +13,7 @@
 #include "core/vox/MultiBand.h"
 #include "core/vox/Saturator.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -62,11 +63,14 @@ public:
     pelto::vox::FdnReverb space;
     Ducker spaceDuck;
     pelto::vox::Biquad spaceSend[3];   // the send's band limit: two high-pass sections, then the peak
-    pelto::vox::Biquad spaceLp[4];
+    pelto::vox::Biquad spaceLp[4];     // the low-passes, two sections a side
+    // The designs above run held in lanes, with their states.
+    pelto::vox::Biquad::Held<1, 3> spaceSendChain;
+    pelto::vox::Biquad::Held<2, 2> spaceLpPair;
     pelto::vox::Saturator sat;   // both sides, a channel of its oversampler each
     pelto::vox::MultiBand mb[2];
     Leveller leveller;
-    pelto::vox::CalEq eq[2];
+    pelto::vox::CalEq::Pair eq;
     Ramp spaceGain;
     Ramp mixGain;
     Ramp outGain;
@@ -120,6 +124,12 @@ private:
     uint32_t changesSeen = 0;
     double tempoSeen = 0.0;
     bool targetsStale = true;   // the next block reads every parameter again
+
+    // The bar phase the host's last bar start and bar length gave, with those
+    // two (not a number at first, unequal to anything).
+    double phaseBarStart = std::numeric_limits<double>::quiet_NaN();
+    double phaseBarBeats = std::numeric_limits<double>::quiet_NaN();
+    double phaseOfBarStart = 0.0;
 
     // Held from the block's parameter reads for its chunks.
     bool revOnNow = true, echoOnNow = true, spaceOnNow = true, bypassOnNow = false;

@@ -3,6 +3,7 @@
 #include "core/Processor.h"
 
 #include "core/ProcessorSteps.h"
+#include "core/vox/BiquadLanes.h"
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
 #include "core/vox/Quiet.h"
@@ -184,6 +185,8 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
 
     for (auto* section : { &spaceSend[0], &spaceSend[1], &spaceSend[2], &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
         section->reset();
+    spaceSendChain.reset();
+    spaceLpPair.reset();
 
     sat.prepare (sr, chunk, 2);
     sat.drive = 1.41253757f;   // +3 dB
@@ -198,8 +201,7 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     }
 
     leveller.prepare (sr);
-    for (auto& e : eq)
-        e.design (sr, pelto::vox::kSpaceEq);
+    eq.design (sr, pelto::vox::kSpaceEq);
 
     for (auto* ramp : { &revMixGain, &layerGain[0], &layerGain[1], &layerGain[2], &layerGain[3], &echo.level,
                         &spaceGain, &mixGain, &outGain })
@@ -275,6 +277,10 @@ void BrimletProcessor::updateParams()
         spaceSend[s].setHighPass (sr, raw[P::spaceHp], kButterworthK[s]);
     }
     spaceSend[2].setPeak (sr, std::min (0.49 * sr, 900.0), 1.4, 1.1547819846894583);   // +2.5 dB
+    const pelto::vox::Biquad* const send[1] = { spaceSend };
+    spaceSendChain.tune (send);
+    const pelto::vox::Biquad* const lowPasses[2] = { &spaceLp[0], &spaceLp[2] };
+    spaceLpPair.tune (lowPasses);
 
     spaceDuck.depthDb = 24.0f * raw[P::spaceDuck];
 }
@@ -372,8 +378,18 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
         {
             blockPpq = *ppq;
             positionTaken = true;
+            // The bar start stays put for a bar's blocks: the remainder is
+            // worked out again only when it or the bar length moves.
             if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
-                barPhase = std::fmod (*barStart, barBeats);
+            {
+                if (*barStart != phaseBarStart || barBeats != phaseBarBeats)
+                {
+                    phaseBarStart = *barStart;
+                    phaseBarBeats = barBeats;
+                    phaseOfBarStart = std::fmod (*barStart, barBeats);
+                }
+                barPhase = phaseOfBarStart;
+            }
         }
     }
 

@@ -4,6 +4,7 @@
 #include "core/Processor.h"
 
 #include "core/ProcessorSteps.h"
+#include "core/vox/BiquadLanes.h"
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
 #include "core/vox/Quiet.h"
@@ -48,7 +49,11 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
     // The send band-limited: the two high-pass sections, then the peak.
     const float* const send = work.getReadPointer (4) + offset;
     float* const filtered = scratch.getWritePointer (layerLeft);
-    pelto::vox::Biquad::processChain (spaceSend, 3, send, filtered, count);
+    {
+        const float* const from[1] = { send };
+        float* const to[1] = { filtered };
+        spaceSendChain.run (from, to, count);
+    }
     space.processBlock (filtered, left, right, count);
     const int lastLoudTail = std::max (pelto::vox::lastAbove (left, count), pelto::vox::lastAbove (right, count));
 
@@ -58,14 +63,16 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
 
     // The low-passes on both sides at once, then mid and side.
     processor_steps::applyGains (left, right, gains, count);
-    pelto::vox::Biquad::processPair (&spaceLp[0], &spaceLp[2], 2, left, right, count);
+    const float* const from[2] = { left, right };
+    float* const to[2] = { left, right };
+    spaceLpPair.run (from, to, count);
     processor_steps::applyWidth (left, right, spaceWidthNow, count);
 
     sat.process (left, right, count);
     pelto::vox::MultiBand::processPair (mb[0], left, mb[1], right, count);
     leveller.process (left, right, count);
 
-    pelto::vox::CalEq::processPair (eq[0], eq[1], left, right, count);
+    eq.process (left, right, count);
     if (spaceGain.ramping())
     {
         auto gain = spaceGain;

@@ -3,6 +3,7 @@
 // processing nor the setters touch the heap.
 
 #include "core/vox/Biquad.h"
+#include "core/vox/BiquadLanes.h"
 #include "core/vox/CalEq.h"
 #include "core/vox/FdnReverb.h"
 #include "core/vox/MultiBand.h"
@@ -18,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -102,6 +105,19 @@ std::vector<ModuleCase> modules()
                                      x[i] += 0.7f * (*other)[(size_t) i];
                              },
                               [pair] { (*pair)[0].design (kRate, kSpaceEq); } };
+          } },
+        { "CalEq pair held in lanes", [] {
+              auto pair = std::make_shared<CalEq::Pair>();
+              pair->design (kRate, kSpaceEq);
+              auto other = std::make_shared<std::vector<float>> (kLength);
+              return Module { [pair, other] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                     (*other)[(size_t) i] = -x[i];
+                                 pair->process (x, other->data(), n);
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] += 0.7f * (*other)[(size_t) i];
+                             },
+                              [pair] { pair->design (kRate, kSpaceEq); } };
           } },
         { "MultiBand", [] {
               auto mb = std::make_shared<MultiBand>();
@@ -232,6 +248,108 @@ TEST (DspModules, ABiquadChainIsItsSectionsInSeries)
         }
         EXPECT_EQ (chained, expected) << sections << " sections";
     }
+}
+
+namespace
+{
+/** `use` given the first section of each chain, as the raw array the held
+    lanes take. */
+template <int Channels, typename Chains, typename Use>
+void withChains (Chains& chains, Use&& use)
+{
+    using Section = std::remove_reference_t<decltype (chains[0][0])>;
+    if constexpr (Channels == 1)
+    {
+        Section* const first[1] = { chains[0].data() };
+        use (first);
+    }
+    else
+    {
+        Section* const first[2] = { chains[0].data(), chains[1].data() };
+        use (first);
+    }
+}
+
+/** Sections held in lanes against the same sections one after the other,
+    sample by sample, over blocks of random sizes: retuned halfway (the states
+    running on), then handed back to sections and taken from them again, as
+    a caller that changes which sections run does. (Both built alike here:
+    the engine's callers are built for AVX2 and FMA where the processor has
+    them, as the chain and pair functions are.) */
+template <int Channels, int Sections>
+void expectHeldAsCalled()
+{
+    using pelto::vox::Biquad;
+    using Chains = std::array<std::array<Biquad, (size_t) Sections>, (size_t) Channels>;
+    const auto design = [] (Chains& chains, double scale) {
+        for (size_t c = 0; c < (size_t) Channels; ++c)
+            for (size_t k = 0; k < (size_t) Sections; ++k)
+                chains[c][k].setPeak (kRate, scale * 150.0 * (double) (k + 1) + 40.0 * (double) c, 1.4, 1.0 + 0.25 * (double) k);
+    };
+    Chains called, designs;
+    design (called, 1.0);
+    design (designs, 1.0);
+    Biquad::Held<Channels, Sections> held;
+    withChains<Channels> (std::as_const (designs), [&held] (const auto& chains) { held.take (chains); });
+
+    std::array<Signal, (size_t) Channels> expected, got;
+    for (size_t c = 0; c < (size_t) Channels; ++c)
+        expected[c] = got[c] = testing_support::noise (kLength, 0.7f, 31 + (int) c);
+
+    std::mt19937 rng (7);
+    // Short blocks often, which end before the lanes have filled.
+    std::uniform_int_distribution<int> size (1, 40);
+    bool retuned = false, handedBack = false;
+    for (int start = 0; start < kLength;)
+    {
+        const int n = std::min (size (rng), kLength - start);
+        const auto at = (size_t) start;
+        for (size_t c = 0; c < (size_t) Channels; ++c)
+            for (size_t j = at; j < at + (size_t) n; ++j)
+                for (auto& section : called[c])
+                    expected[c][j] = section.process (expected[c][j]);
+        if constexpr (Channels == 1)
+        {
+            const float* const from[1] = { got[0].data() + at };
+            float* const to[1] = { got[0].data() + at };
+            held.run (from, to, n);
+        }
+        else
+        {
+            const float* const from[2] = { got[0].data() + at, got[1].data() + at };
+            float* const to[2] = { got[0].data() + at, got[1].data() + at };
+            held.run (from, to, n);
+        }
+        start += n;
+
+        if (! retuned && start >= kLength / 2)
+        {
+            retuned = true;
+            design (called, 0.7);
+            design (designs, 0.7);
+            withChains<Channels> (std::as_const (designs), [&held] (const auto& chains) { held.tune (chains); });
+        }
+        else if (retuned && ! handedBack && start >= 3 * kLength / 4)
+        {
+            handedBack = true;
+            withChains<Channels> (designs, [&held] (const auto& chains) { held.giveBack (chains); });
+            held.reset();
+            withChains<Channels> (std::as_const (designs), [&held] (const auto& chains) { held.take (chains); });
+        }
+    }
+    for (size_t c = 0; c < (size_t) Channels; ++c)
+        EXPECT_EQ (got[c], expected[c]) << Channels << " x " << Sections << ", channel " << c;
+}
+} // namespace
+
+TEST (DspModules, SectionsHeldInLanesAreTheirSectionsInSeries)
+{
+    expectHeldAsCalled<1, 1>();
+    expectHeldAsCalled<1, 3>();
+    expectHeldAsCalled<1, 8>();
+    expectHeldAsCalled<2, 2>();
+    expectHeldAsCalled<2, 3>();
+    expectHeldAsCalled<2, 8>();
 }
 
 TEST (DspModules, ProcessingAndSettersDoNotAllocate)

@@ -77,6 +77,13 @@ public:
         second fed by the first. */
     static void processChain (Biquad* chain, int sections, const float* input, float* output, int count) noexcept;
 
+    /** `Sections` sections of `Channels` (one or two) chains kept between
+        blocks in the lanes `processChain` and `processPair` run them in,
+        defined with its steps in BiquadLanes.h: for callers that run the same
+        sections block after block. */
+    template <int Channels, int Sections>
+    class Held;
+
     /** Clears the two states; the coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0f; }
 

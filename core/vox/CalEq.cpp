@@ -1,5 +1,7 @@
 #include "core/vox/CalEq.h"
 
+#include "core/vox/BiquadLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,5 +32,14 @@ void CalEq::processPair (CalEq& left, CalEq& right, float* leftSamples, float* r
         leftSamples[j] = left.process (leftSamples[j]);
         rightSamples[j] = right.process (rightSamples[j]);
     }
+}
+
+PELTO_TUNED_FOR_AVX2 void CalEq::Pair::process (float* leftSamples, float* rightSamples, int count) noexcept
+{
+    if (! left.active)
+        return;   // inactive, both sides pass their input untouched
+    const float* const from[2] = { leftSamples, rightSamples };
+    float* const to[2] = { leftSamples, rightSamples };
+    held.run (from, to, count);
 }
 } // namespace pelto::vox

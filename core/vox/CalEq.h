@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/vox/Biquad.h"
+#include "core/vox/BiquadLanes.h"
 
 #include <array>
 
@@ -35,6 +36,12 @@ public:
         the same as `process` on every sample of each. */
     static void processPair (CalEq& left, CalEq& right, float* leftSamples, float* rightSamples, int count) noexcept;
 
+    /** Two equalisers designed alike, left and right, whose sections stay in
+        the lanes they run in from one block to the next: the same as
+        `processPair` on the two, without spreading and gathering the
+        sixteen sections every block. */
+    class Pair;
+
     bool isActive() const noexcept { return active; }
     const std::array<float, kBands>& getGains() const noexcept { return gains; }
 
@@ -42,5 +49,25 @@ private:
     std::array<Biquad, kBands> sections;
     std::array<float, kBands> gains {};
     bool active = false;
+};
+
+class CalEq::Pair
+{
+public:
+    /** Designs both sides as `design` does; the states carry over. */
+    void design (double sampleRate, const std::array<float, kBands>& gainsDb) noexcept
+    {
+        left.design (sampleRate, gainsDb);
+        right.design (sampleRate, gainsDb);
+        const Biquad* const chains[2] = { left.sections.data(), right.sections.data() };
+        held.tune (chains);
+    }
+
+    /** Each side over its own block in place. */
+    void process (float* leftSamples, float* rightSamples, int count) noexcept;
+
+private:
+    CalEq left, right;
+    Biquad::Held<2, kBands> held;
 };
 } // namespace pelto::vox

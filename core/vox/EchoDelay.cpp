@@ -1,5 +1,6 @@
 #include "core/vox/EchoDelay.h"
 
+#include "core/vox/BiquadLanes.h"
 #include "core/vox/Lanes.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ void EchoDelay::prepare (double sampleRate)
     setFilters (sampleRate, 4200.0f, 280.0f);
     for (auto* section : { &filtersL[0], &filtersL[1], &filtersR[0], &filtersR[1] })
         section->reset();
+    heldFilters.reset();
 
     duck.prepare (sampleRate);
     duck.depthDb = 12.0f;
@@ -38,6 +40,8 @@ void EchoDelay::setFilters (double sampleRate, float toneHz, float lowCutHz) noe
     filtersR[lowPass].setLowPass (sampleRate, toneHz, kFilterK);
     filtersL[highPass].setHighPass (sampleRate, lowCutHz, kFilterK);
     filtersR[highPass].setHighPass (sampleRate, lowCutHz, kFilterK);
+    const Biquad* const chains[2] = { filtersL, filtersR };
+    heldFilters.tune (chains);
 }
 
 void EchoDelay::setTime (float choice, double tempo, double sampleRate) noexcept
@@ -176,7 +180,9 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
                 fedL[j] = feedback * readsR[j] + x[j] * leftShare;
                 fedR[j] = feedback * readsL[j] + x[j] * rightShare;
             }
-            Biquad::processPair (filtersL, filtersR, 2, fedL, fedR, n);
+            const float* const from[2] = { fedL, fedR };
+            float* const to[2] = { fedL, fedR };
+            heldFilters.run (from, to, n);
             left.write (fedL, n);
             right.write (fedR, n);
 
@@ -202,6 +208,8 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
 
         // Gliding: sample by sample, the filters on copies so their states
         // stay in registers while the lines are written.
+        Biquad* const chains[2] = { filtersL, filtersR };
+        heldFilters.giveBack (chains);
         Biquad::Pair highPasses (filtersL[highPass], filtersR[highPass]), lowPasses (filtersL[lowPass], filtersR[lowPass]);
         for (int j = 0; j < n; ++j)
         {
@@ -238,6 +246,8 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
         }
         highPasses.save (filtersL[highPass], filtersR[highPass]);
         lowPasses.save (filtersL[lowPass], filtersR[lowPass]);
+        const Biquad* const held[2] = { filtersL, filtersR };
+        heldFilters.take (held);
         start += n;
     }
     level = levelNow;

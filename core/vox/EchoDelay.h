@@ -3,6 +3,7 @@
 #include "core/Ducker.h"
 #include "core/Ramp.h"
 #include "core/vox/Biquad.h"
+#include "core/vox/BiquadLanes.h"
 #include "core/vox/Delay.h"
 #include "core/vox/Quiet.h"
 
@@ -68,6 +69,9 @@ public:
         lowPass
     };
     Biquad filtersL[2], filtersR[2];
+    // Both chains held in lanes with their states, which the sections take
+    // back only while the time glides.
+    Biquad::Held<2, 2> heldFilters;
     Ducker duck;
     float feedback = 0.3f;         // cross-feedback gain
     float targetDelay = 10000.0f;  // samples

@@ -1,5 +1,6 @@
 #include "core/vox/FdnReverb.h"
 
+#include "core/vox/BiquadLanes.h"
 #include "core/vox/Lanes.h"
 
 #include <algorithm>
@@ -111,6 +112,7 @@ void FdnReverb::reset() noexcept
     // One NaN or infinite input would otherwise stay in these for good.
     for (auto& filter : inputFilters)
         filter.reset();
+    inputChain.reset();
 }
 
 void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float preDelayMs, float lowCutHz, float depth) noexcept
@@ -137,16 +139,21 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
 
     dampingCoefficient = (float) std::exp (-2.0 * kPi * dampingHz / srf);
 
-    // Two sections at Q 0.54 and 1.31 make a fourth-order Butterworth high-pass.
+    // Two sections at Q 0.54 and 1.31 make a fourth-order Butterworth
+    // high-pass; the soft voicing runs the first with the low-pass and a shelf.
+
+    // The chain that ran gives its states back before the designs change:
+    // the voicing picks which sections run.
+    releaseInputChain();
     inputFilters[kInputHighPass].setHighPass (sampleRate, lowCutHz, 1.08);
     inputFilters[kSteepHighPass].setHighPass (sampleRate, lowCutHz, 2.62);
+    inputFilters[kLowPass].setLowPass (sampleRate, std::min (0.45f * srf, 1.4f * dampingHz), 1.4);
+    inputFilters[kShelf].setHighShelf (sampleRate, std::min (0.49 * sampleRate, 2000.0), 1.2, kShelfGain);
+    holdInputChain();
 
     const float lowBandHz = std::clamp (1.7f * lowCutHz, 220.0f, 900.0f);
     lowCoefficient = (float) std::exp (-2.0 * kPi * lowBandHz / srf);
     lowAmount = soft ? 0.12f : 0.26f;
-
-    inputFilters[kLowPass].setLowPass (sampleRate, std::min (0.45f * srf, 1.4f * dampingHz), 1.4);
-    inputFilters[kShelf].setHighShelf (sampleRate, std::min (0.49 * sampleRate, 2000.0), 1.2, kShelfGain);
 
     modDepthSamples = modulation * 0.0006f * srf;
 
@@ -165,6 +172,29 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
         std::fill_n (spread[r], kLines, spreadValues[r]);
 
     planReads();
+}
+
+void FdnReverb::holdInputChain() noexcept
+{
+    chainIsSoft = soft;
+    const int* const sections = chainSections (chainIsSoft);
+    Biquad chain[3];
+    for (int k = 0; k < 3; ++k)
+        chain[k] = inputFilters[sections[k]];
+    const Biquad* const chains[1] = { chain };
+    inputChain.take (chains);
+}
+
+void FdnReverb::releaseInputChain() noexcept
+{
+    const int* const sections = chainSections (chainIsSoft);
+    Biquad chain[3];
+    for (int k = 0; k < 3; ++k)
+        chain[k] = inputFilters[sections[k]];
+    Biquad* const chains[1] = { chain };
+    inputChain.giveBack (chains);
+    for (int k = 0; k < 3; ++k)
+        inputFilters[sections[k]] = chain[k];
 }
 
 namespace
@@ -385,21 +415,10 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     float* const filtered = row + preDelayWrite;
     preDelayWrite += count;
 
-    // The input filters: the high-pass, then a steeper one and the low-pass,
-    // or (soft) the low-pass and the shelf. The plain chain lies in order in
-    // the filters; the soft one is gathered for the piece.
-    if (soft)
-    {
-        Biquad chain[3] = { inputFilters[kInputHighPass], inputFilters[kLowPass], inputFilters[kShelf] };
-        Biquad::processChain (chain, 3, input, filtered, count);
-        inputFilters[kInputHighPass] = chain[0];
-        inputFilters[kLowPass] = chain[1];
-        inputFilters[kShelf] = chain[2];
-    }
-    else
-    {
-        Biquad::processChain (inputFilters, 3, input, filtered, count);
-    }
+    // The input filters, held in their lanes from one piece to the next.
+    const float* const from[1] = { input };
+    float* const to[1] = { filtered };
+    inputChain.run (from, to, count);
 
     runDiffusers (filtered - (preDelaySamples - 1), diffused, count);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/vox/Biquad.h"
+#include "core/vox/BiquadLanes.h"
 
 #include <cstdint>
 #include <vector>
@@ -48,7 +49,7 @@ public:
 
     /** Soft voicing: a high shelf in place of the steep high-pass, a lighter low
         cut in the loop and a narrower stereo image. Set it before `set`, which
-        picks the loop's low cut from it. */
+        picks the loop's low cut and the input filters that run from it. */
     bool soft = false;
 
     int lineBufferLength() const noexcept { return lineLength; }
@@ -126,8 +127,21 @@ private:
     int32_t preDelayLength = 0;
     int32_t preDelayWrite = 0;
     // The input filters, the plain chain's three first in the order they run.
+    // The three that run are held in lanes (`inputChain`, the soft ones when
+    // `chainIsSoft`), with their states; the sections keep the designs and
+    // the states of the others.
     enum : int { kInputHighPass, kSteepHighPass, kLowPass, kShelf };
+    static const int* chainSections (bool isSoft) noexcept
+    {
+        static constexpr int plain[3] = { kInputHighPass, kSteepHighPass, kLowPass };
+        static constexpr int softer[3] = { kInputHighPass, kLowPass, kShelf };
+        return isSoft ? softer : plain;
+    }
+    void holdInputChain() noexcept;
+    void releaseInputChain() noexcept;
     Biquad inputFilters[4];
+    Biquad::Held<1, 3> inputChain;
+    bool chainIsSoft = false;
 
     double sampleRate = 44100.0;
     float decay = 1.8f;
