@@ -13,7 +13,6 @@
 #include "core/vox/MultiBand.h"
 #include "core/vox/Saturator.h"
 
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -124,12 +123,6 @@ private:
     uint32_t changesSeen = 0;
     double tempoSeen = 0.0;
     bool targetsStale = true;   // the next block reads every parameter again
-
-    // The bar phase the host's last bar start and bar length gave, with those
-    // two (not a number at first, unequal to anything).
-    double phaseBarStart = std::numeric_limits<double>::quiet_NaN();
-    double phaseBarBeats = std::numeric_limits<double>::quiet_NaN();
-    double phaseOfBarStart = 0.0;
 
     // Held from the block's parameter reads for its chunks.
     bool revOnNow = true, echoOnNow = true, spaceOnNow = true, bypassOnNow = false;

@@ -378,18 +378,8 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
         {
             blockPpq = *ppq;
             positionTaken = true;
-            // The bar start stays put for a bar's blocks: the remainder is
-            // worked out again only when it or the bar length moves.
             if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
-            {
-                if (*barStart != phaseBarStart || barBeats != phaseBarBeats)
-                {
-                    phaseBarStart = *barStart;
-                    phaseBarBeats = barBeats;
-                    phaseOfBarStart = std::fmod (*barStart, barBeats);
-                }
-                barPhase = phaseOfBarStart;
-            }
+                barPhase = std::fmod (*barStart, barBeats);
         }
     }
 
