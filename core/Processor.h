@@ -63,7 +63,7 @@ public:
     Ducker spaceDuck;
     pelto::vox::Biquad spaceSend[3];   // the send's band limit: two high-pass sections, then the peak
     pelto::vox::Biquad spaceLp[4];     // the low-passes, two sections a side
-    // The designs above run held in lanes, with their states.
+    // The designs above run held in lanes, which keep the states.
     pelto::vox::Biquad::Held<1, 3> spaceSendChain;
     pelto::vox::Biquad::Held<2, 2> spaceLpPair;
     pelto::vox::Saturator sat;   // both sides, a channel of its oversampler each

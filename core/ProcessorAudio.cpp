@@ -183,8 +183,6 @@ void BrimletProcessor::prepareToPlay (double newRate, int maximumBlock)
     spaceDuck.holdSamples = 0;
     echo.prepare (sr);
 
-    for (auto* section : { &spaceSend[0], &spaceSend[1], &spaceSend[2], &spaceLp[0], &spaceLp[1], &spaceLp[2], &spaceLp[3] })
-        section->reset();
     spaceSendChain.reset();
     spaceLpPair.reset();
 

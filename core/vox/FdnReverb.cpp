@@ -177,24 +177,28 @@ void FdnReverb::set (float decaySeconds, float sizeScale, float dampingHz, float
 void FdnReverb::holdInputChain() noexcept
 {
     chainIsSoft = soft;
-    const int* const sections = chainSections (chainIsSoft);
     Biquad chain[3];
-    for (int k = 0; k < 3; ++k)
-        chain[k] = inputFilters[sections[k]];
+    gatherInputChain (chain);
     const Biquad* const chains[1] = { chain };
     inputChain.take (chains);
 }
 
 void FdnReverb::releaseInputChain() noexcept
 {
-    const int* const sections = chainSections (chainIsSoft);
     Biquad chain[3];
-    for (int k = 0; k < 3; ++k)
-        chain[k] = inputFilters[sections[k]];
+    gatherInputChain (chain);
     Biquad* const chains[1] = { chain };
     inputChain.giveBack (chains);
+    const int* const sections = chainSections (chainIsSoft);
     for (int k = 0; k < 3; ++k)
         inputFilters[sections[k]] = chain[k];
+}
+
+void FdnReverb::gatherInputChain (Biquad (&chain)[3]) const noexcept
+{
+    const int* const sections = chainSections (chainIsSoft);
+    for (int k = 0; k < 3; ++k)
+        chain[k] = inputFilters[sections[k]];
 }
 
 namespace

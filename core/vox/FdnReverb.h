@@ -139,6 +139,8 @@ private:
     }
     void holdInputChain() noexcept;
     void releaseInputChain() noexcept;
+    /** The sections the chain runs (`chainIsSoft` picks them), in order. */
+    void gatherInputChain (Biquad (&chain)[3]) const noexcept;
     Biquad inputFilters[4];
     Biquad::Held<1, 3> inputChain;
     bool chainIsSoft = false;

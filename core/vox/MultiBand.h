@@ -11,7 +11,6 @@ class MultiBand
 {
 public:
     static constexpr int kBands = 4;
-    static constexpr int kCrossovers = 5;
 
     /** One band's settings and detector. The coefficients are one-pole poles. */
     struct Band
