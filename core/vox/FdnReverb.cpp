@@ -484,6 +484,21 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     }
 }
 
+// Forced inline: GCC takes a function that only prefetches for one without
+// effects and drops its calls.
+[[gnu::always_inline]] inline void FdnReverb::prefetchAhead (int32_t flushedStart, const uint32_t* nextStarts) const noexcept
+{
+    const float* const lines = lineStore.data();
+    const int32_t writeAhead = (flushedStart + kWriteAhead) & lineMask;
+    for (int k = 0; k < kLines; ++k)
+    {
+        __builtin_prefetch (lines + lineRows[k] + writeAhead, 1, 3);
+        // Near a row's end this reaches into its guard, the next row or past
+        // the store: a wasted request at worst, as a prefetch never faults.
+        __builtin_prefetch (lines + nextStarts[k] + kReadAhead, 0, 3);
+    }
+}
+
 [[gnu::always_inline]] inline void FdnReverb::runLines (const float* diffused, float* left, float* right, int count) noexcept
 {
     // The state in locals for the piece, so it stays in registers: the staged
@@ -572,7 +587,10 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
             runStart = j + 1;
             write += n;
             if ((write & (kStage - 1)) == 0)
+            {
                 flushStaged (write - 1);
+                prefetchAhead ((write - 1) & ~(kStage - 1), samples[j + 1].starts);
+            }
             write &= mask;
             counter += n;
             if (counter >= kRenormalisePeriod)

@@ -80,6 +80,15 @@ private:
     static constexpr int kStage = 16;
     static constexpr int kGuard = kStage;
     void flushStaged (int32_t write) noexcept;
+    // The lines are too long to stay in the nearer caches (a write lands on
+    // memory last read a line's length less its delay before), and 16
+    // streams a reverb are more than the hardware prefetchers follow: each
+    // flush asks for the memory the next writes and reads reach, so they find
+    // it in the first level. The reads move about a sample a sample, the
+    // writes exactly one.
+    static constexpr int kWriteAhead = 4 * kStage;
+    static constexpr int kReadAhead = 2 * kStage;
+    void prefetchAhead (int32_t flushedStart, const uint32_t* nextStarts) const noexcept;
     std::vector<float> lineStore;
     int32_t lineLength = 0;    // power of two
     int32_t lineMask = 0;
