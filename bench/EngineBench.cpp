@@ -14,9 +14,9 @@
 //   time on a shared machine.
 
 #include "Bench.h"
+#include "EngineSupport.h"
 
 #include "core/Processor.h"
-#include "support/Sound.h"
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/PluginLoader.h"
 
@@ -28,20 +28,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kTimedSeconds = 20;
+using bench::median;
+using bench::threadCpuNs;
+using bench::voiceInput;
+constexpr double kRate = bench::kEngineRate;
+constexpr int kTimedSeconds = 12;
 constexpr int kCountedSeconds = 4;
 constexpr int kSettleSeconds = 16;   // longer than the longest tail takes to fall below -120 dBFS
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr int kTimedBlocks[] = { 64, 512 };
 constexpr int kCountedBlocks[] = { 32, 64, 512 };
 // While working on the engine: BRIMLET_BENCH_BLOCK=64 counts that block size
@@ -54,37 +57,11 @@ constexpr const char* kOursName = "Brimlet through LV2";
 constexpr const char* kInProcessName = "Brimlet in process";
 constexpr const char* kCountingVariable = "BRIMLET_BENCH_COUNTING";
 
-juce::AudioBuffer<float> voiceInput (int seconds)
-{
-    const int length = (int) kRate * seconds;
-    const auto left = testing_support::voiceLike (kRate, length, 101);
-    const auto right = testing_support::voiceLike (kRate, length, 202);
-    juce::AudioBuffer<float> input (2, length);
-    input.copyFrom (0, 0, left.data(), length);
-    input.copyFrom (1, 0, right.data(), length);
-    return input;
-}
-
 juce::AudioBuffer<float> silence (int seconds)
 {
     juce::AudioBuffer<float> input (2, (int) kRate * seconds);
     input.clear();
     return input;
-}
-
-double threadCpuNs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec;
-}
-
-double median (std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort (v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadLv2 (brimlet_tools::PluginLoader& loader, const char* bundle, bool quiet)
@@ -188,10 +165,12 @@ std::vector<Runner> prepareRunners (Contenders& contenders, bool withInProcess, 
     return runners;
 }
 
-/** Figures of one contender at one block size; 0 where not measured. */
+/** Figures of one contender at one block size; 0 where not measured. The
+    speech times of each run are kept, for ratios within a run. */
 struct Figures
 {
     double speech = 0.0, silence = 0.0;
+    std::vector<double> speechRuns;
 };
 using Table = std::map<std::pair<std::string, int>, Figures>;
 
@@ -221,7 +200,7 @@ Table timeAll (Contenders& contenders)
                 }
         }
         for (auto& r : runners)
-            table[{ r.name, block }] = { median (r.speechNs), median (r.silenceNs) };
+            table[{ r.name, block }] = { median (r.speechNs), median (r.silenceNs), r.speechNs };
     }
     return table;
 }
@@ -399,7 +378,20 @@ void printTable (const Table& table, const char* unit, const char* format)
         const auto peer = find (kPeerName);
         for (const char* name : { kOursName, kInProcessName })
             if (const auto ours = find (name); ours.speech > 0.0 && peer.speech > 0.0)
-                std::printf ("engine: %s / Dragonfly Hall, block %3d, %s: %.3f\n", name, block, unit, ratio (ours.speech, peer.speech));
+            {
+                std::printf ("engine: %s / Dragonfly Hall, block %3d, %s: %.3f", name, block, unit, ratio (ours.speech, peer.speech));
+                // A burst of load on a shared machine can fall on one contender's
+                // turn: the ratio within each run, where both took their turns
+                // side by side, then the median of those, is steadier.
+                if (ours.speechRuns.size() == peer.speechRuns.size() && ! ours.speechRuns.empty())
+                {
+                    std::vector<double> ratios;
+                    for (size_t run = 0; run < ours.speechRuns.size(); ++run)
+                        ratios.push_back (ratio (ours.speechRuns[run], peer.speechRuns[run]));
+                    std::printf (", median of the runs' own ratios %.3f", median (ratios));
+                }
+                std::printf ("\n");
+            }
     }
 }
 
