@@ -10,6 +10,12 @@ OfflineRenderer::OfflineRenderer (juce::AudioProcessor& processor, double sample
 
 bool OfflineRenderer::prepare()
 {
+    // Stopped first, as a host stops a plug-in before it changes its buses
+    // or block size: JUCE's VST3 hosting passes both to a plug-in still
+    // running, and JUCE's VST3 side then keeps its scratch channels at the
+    // old size and writes a larger block past them.
+    proc.releaseResources();
+
     // Main buses stereo. JUCE's LV2 host leaves the ports of a disabled bus
     // unconnected, which LV2 plug-ins do not expect, so extra input buses are
     // enabled (and fed silence) when the plug-in allows it.
