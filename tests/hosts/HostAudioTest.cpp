@@ -105,6 +105,32 @@ TEST_P (HostedAudio, TheOutputDoesNotDependOnTheBlockSize)
     }
 }
 
+TEST_P (HostedAudio, PreparedAgainForLargerBlocksItPlaysOn)
+{
+    // A host that changes its buffer size prepares the same instance again;
+    // a larger block must find every buffer grown (before the renderer
+    // stopped the plug-in first, JUCE's VST3 side wrote past its own).
+    const auto voice = mono (testing_support::voiceLike (kRate, (int) kRate / 2, 12));
+    auto session = start (64);
+    ASSERT_TRUE (session);
+    (void) session.renderer->render (voice);
+    for (const int block : { 512, 2048 })
+    {
+        SCOPED_TRACE (block);
+        brimlet_tools::OfflineRenderer larger (*session.instance, kRate, block);
+        ASSERT_TRUE (larger.prepare());
+        const auto out = larger.render (voice, (int) kRate / 4);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_GT (out.getRMSLevel (ch, 0, out.getNumSamples()), 0.01f);
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << ch << " " << i;
+        }
+    }
+    session.renderer.reset();
+    session.instance.reset();
+}
+
 TEST_P (HostedAudio, TheAudioCallbackAllocatesNothing)
 {
     constexpr int block = 512;
