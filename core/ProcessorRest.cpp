@@ -97,21 +97,35 @@ void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
             duck.listenToSilence (count);
     };
 
-    reverb.idle (revMixGain.audibleCount (count));
+    // The reverbs that move on for the whole stretch do so together; one
+    // whose level ends within it moves on that far alone.
+    pelto::vox::FdnReverb* together[6];
+    int moving = 0;
+    const auto idleFor = [&] (pelto::vox::FdnReverb& r, int samples) {
+        if (samples == count)
+            together[moving++] = &r;
+        else
+            r.idle (samples);
+    };
+    idleFor (reverb, revMixGain.audibleCount (count));
     revMixGain.skip (count);
     for (size_t k = 0; k < 4; ++k)
     {
-        layer[k].idle (layerGain[k].audibleCount (count));
+        idleFor (layer[k], layerGain[k].audibleCount (count));
         layerGain[k].skip (count);
     }
+    const bool spaceMoves = ! spaceStandsStill();
+    if (spaceMoves)
+        idleFor (space, count);
+    pelto::vox::FdnReverb::idleTogether (together, moving, count);
+
     if (revDuck.depthDb > 0.01f)
         listen (revDuck);
 
     echo.rest (levels, count);
 
-    if (! spaceStandsStill())
+    if (spaceMoves)
     {
-        space.idle (count);
         listen (spaceDuck);
         leveller.rest (count);
         spaceGain.skip (count);

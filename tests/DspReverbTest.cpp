@@ -233,3 +233,39 @@ TEST (FdnReverb, StandingStillKeepsTheModulationInStep)
     EXPECT_EQ (a.left, b.left);
     EXPECT_EQ (a.right, b.right);
 }
+
+TEST (FdnReverb, StandingStillTogetherIsStandingStillAlone)
+{
+    // Six reverbs whose modulators are at different points of their
+    // renormalisation period stand still together, in groups of every size
+    // up to more than run interleaved; their twins stand still one by one.
+    constexpr int kCount = 6;
+    FdnReverb together[kCount], alone[kCount];
+    for (int k = 0; k < kCount; ++k)
+        for (auto* r : { &together[k], &alone[k] })
+        {
+            r->prepare (48000.0);
+            r->set (2.0f + 0.5f * (float) k, 0.6f + 0.15f * (float) k, 9000.0f, 0.0f, 150.0f, 0.8f);
+            r->idle (700 * k + 13);
+        }
+    for (const int group : { 1, 2, 3, 4, 5, 6 })
+        for (const int stretch : { 5, 4096, 3001 })
+        {
+            FdnReverb* members[kCount];
+            for (int k = 0; k < group; ++k)
+                members[k] = &together[k];
+            FdnReverb::idleTogether (members, group, stretch);
+            for (int k = 0; k < group; ++k)
+                alone[k].idle (stretch);
+        }
+
+    const auto input = testing_support::noise (12000, 0.5f, 9);
+    for (int k = 0; k < kCount; ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto a = render (together[k], input);
+        const auto b = render (alone[k], input);
+        EXPECT_EQ (a.left, b.left);
+        EXPECT_EQ (a.right, b.right);
+    }
+}

@@ -651,6 +651,86 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
     }
 }
 
+namespace
+{
+/** The modulator steps of `idle` for N reverbs at once, each with its own
+    renormalisation points. */
+template <int N>
+[[gnu::always_inline]] inline void idleInterleaved (Float8 (&c)[N], Float8 (&s)[N], const Float8 (&cs)[N], const Float8 (&ss)[N],
+                                                    int32_t (&counter)[N], int count) noexcept
+{
+    for (int remaining = count; remaining > 0;)
+    {
+        int n = remaining;
+        for (int r = 0; r < N; ++r)
+            n = std::min (n, (int) (kRenormalisePeriod - counter[r]));
+        for (int i = 0; i < n; ++i)
+            for (int r = 0; r < N; ++r)
+                rotate (c[r], s[r], cs[r], ss[r]);
+        remaining -= n;
+        for (int r = 0; r < N; ++r)
+        {
+            counter[r] += n;
+            if (counter[r] >= kRenormalisePeriod)
+            {
+                counter[r] = 0;
+                renormalise (c[r], s[r]);
+            }
+        }
+    }
+}
+} // namespace
+
+template <int N>
+[[gnu::always_inline]] inline void FdnReverb::idleGroup (FdnReverb* const* reverbs, int count) noexcept
+{
+    Float8 c[N], s[N], cs[N], ss[N];
+    int32_t counter[N];
+    for (int r = 0; r < N; ++r)
+    {
+        load (c[r], reverbs[r]->modCos);
+        load (s[r], reverbs[r]->modSin);
+        load (cs[r], reverbs[r]->modCosStep);
+        load (ss[r], reverbs[r]->modSinStep);
+        counter[r] = reverbs[r]->modCounter;
+    }
+    idleInterleaved (c, s, cs, ss, counter, count);
+    for (int r = 0; r < N; ++r)
+    {
+        store (reverbs[r]->modCos, c[r]);
+        store (reverbs[r]->modSin, s[r]);
+        reverbs[r]->modCounter = counter[r];
+        reverbs[r]->readsPlanned = false;
+    }
+}
+
+PELTO_TUNED_FOR_AVX2 void FdnReverb::idleTogether (FdnReverb* const* reverbs, int n, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    FdnReverb* ready[kMostIdleTogether] {};
+    int m = 0;
+    for (int r = 0; r < n; ++r)
+    {
+        if (reverbs[r] == nullptr || ! reverbs[r]->prepared)
+            continue;
+        if (m == kMostIdleTogether)
+        {
+            reverbs[r]->idle (count);
+            continue;
+        }
+        ready[m++] = reverbs[r];
+    }
+    switch (m)
+    {
+        case 4: idleGroup<4> (ready, count); break;
+        case 3: idleGroup<3> (ready, count); break;
+        case 2: idleGroup<2> (ready, count); break;
+        case 1: idleGroup<1> (ready, count); break;
+        default: break;
+    }
+}
+
 PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
 {
     if (! prepared || count <= 0)

@@ -47,6 +47,13 @@ public:
         so the reverb resumes in step with one that ran all along. */
     void idle (int count) noexcept;
 
+    /** `idle` on up to kMostIdleTogether reverbs for the same stretch, with
+        the same result on each. Each reverb's phases wait on their own last
+        step, so one reverb alone leaves the processor waiting; several
+        interleaved fill those waits. */
+    static constexpr int kMostIdleTogether = 4;
+    static void idleTogether (FdnReverb* const* reverbs, int n, int count) noexcept;
+
     /** Soft voicing: a high shelf in place of the steep high-pass, a lighter low
         cut in the loop and a narrower stereo image. Set it before `set`, which
         picks the loop's low cut and the input filters that run from it. */
@@ -58,6 +65,8 @@ public:
 
 private:
     void advanceModulators() noexcept;
+    template <int N>
+    static void idleGroup (FdnReverb* const* reverbs, int count) noexcept;
     void planReads() noexcept;
     /** Where the sample after the write index `writeLessTwo` + 2 (in every
         lane) reads each line at modulator phase `s`. */
