@@ -1,5 +1,6 @@
 #include "plugin/Lv2Instance.h"
 
+#include <algorithm>
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
 
@@ -40,6 +41,7 @@ Lv2Instance::Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
       spareOut (kSpareOutBytes / sizeof (uint64_t), 0),
       playHead (map, sampleRate)
 {
+    std::fill (std::begin (connected), std::end (connected), nullptr);
     const auto urid = [&map] (const char* uri) { return map.map (map.handle, uri); };
     atomObject = urid (LV2_ATOM__Object);
     atomBlank = urid (LV2_ATOM__Blank);
@@ -83,6 +85,12 @@ Lv2Instance::~Lv2Instance()
 
 void Lv2Instance::connect (uint32_t port, void* data) noexcept
 {
+    if (port < kRememberedPorts)
+    {
+        if (connected[port] == data && data != nullptr)
+            return;
+        connected[port] = data;
+    }
     if (isAudioInput (port))
     {
         inputs[port] = static_cast<const float*> (data);

@@ -88,6 +88,13 @@ private:
     const float* hostEnabled = nullptr;
     bool enabledSeen = true;                  // the port's default
 
+    // What each port was last connected to: hosts connect every port again
+    // before every block, mostly to the same memory, and a port connected as
+    // before needs nothing more. A port connected to nothing is always taken
+    // again (an input then reads silence).
+    static constexpr uint32_t kRememberedPorts = 32;
+    const void* connected[kRememberedPorts];
+
     std::vector<AnnouncedParameter> announced;
     juce::AudioProcessorParameter* bypass = nullptr;
     std::atomic<int> nextAnnounced { 0 };     // announced.size() when nothing is pending
