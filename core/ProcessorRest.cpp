@@ -99,7 +99,7 @@ void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
 
     // The reverbs that move on for the whole stretch do so together; one
     // whose level ends within it moves on that far alone.
-    pelto::vox::FdnReverb* together[6];
+    pelto::vox::FdnReverb* together[6];   // the main reverb, the four layers and the Space
     int moving = 0;
     const auto idleFor = [&] (pelto::vox::FdnReverb& r, int samples) {
         if (samples == count)

@@ -1,6 +1,5 @@
 #include "plugin/Lv2Instance.h"
 
-#include <algorithm>
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
 
@@ -41,7 +40,6 @@ Lv2Instance::Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
       spareOut (kSpareOutBytes / sizeof (uint64_t), 0),
       playHead (map, sampleRate)
 {
-    std::fill (std::begin (connected), std::end (connected), nullptr);
     const auto urid = [&map] (const char* uri) { return map.map (map.handle, uri); };
     atomObject = urid (LV2_ATOM__Object);
     atomBlank = urid (LV2_ATOM__Blank);

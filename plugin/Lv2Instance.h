@@ -93,7 +93,7 @@ private:
     // before needs nothing more. A port connected to nothing is always taken
     // again (an input then reads silence).
     static constexpr uint32_t kRememberedPorts = 32;
-    const void* connected[kRememberedPorts];
+    const void* connected[kRememberedPorts] {};
 
     std::vector<AnnouncedParameter> announced;
     juce::AudioProcessorParameter* bypass = nullptr;
