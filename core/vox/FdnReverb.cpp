@@ -58,7 +58,8 @@ void FdnReverb::prepare (double newSampleRate)
     lineLength = powerOfTwoAtLeast ((int) (sampleRate * 0.2) + 4);   // 200 ms
     lineMask = lineLength - 1;
     lineWrite = 0;
-    lineStore.assign ((size_t) (kLines * (lineLength + kGuard)), 0.0f);
+    // A tail after the last row keeps the reads' prefetches inside the store.
+    lineStore.assign ((size_t) (kLines * (lineLength + kGuard) + kReadAhead), 0.0f);
 
     for (int j = 0; j < kLines; ++j)
     {
@@ -493,8 +494,8 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     for (int k = 0; k < kLines; ++k)
     {
         __builtin_prefetch (lines + lineRows[k] + writeAhead, 1, 3);
-        // Near a row's end this reaches into its guard, the next row or past
-        // the store: a wasted request at worst, as a prefetch never faults.
+        // Near a row's end this reaches into its guard, the next row or the
+        // store's tail: a wasted request at worst.
         __builtin_prefetch (lines + nextStarts[k] + kReadAhead, 0, 3);
     }
 }
@@ -664,7 +665,14 @@ template <int N>
         int n = remaining;
         for (int r = 0; r < N; ++r)
             n = std::min (n, (int) (kRenormalisePeriod - counter[r]));
-        for (int i = 0; i < n; ++i)
+        // Two steps a turn, so that each step's phases land in the registers
+        // the other's came from and none needs copying aside.
+        int i = 0;
+        for (; i + 2 <= n; i += 2)
+            for (int step = 0; step < 2; ++step)
+                for (int r = 0; r < N; ++r)
+                    rotate (c[r], s[r], cs[r], ss[r]);
+        for (; i < n; ++i)
             for (int r = 0; r < N; ++r)
                 rotate (c[r], s[r], cs[r], ss[r]);
         remaining -= n;
