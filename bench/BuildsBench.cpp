@@ -1,9 +1,9 @@
-// Two builds of ours against each other in one process, next to the peer
-// hall reverb: BRIMLET_BENCH_AB_A and BRIMLET_BENCH_AB_B name two VST3 bundles
-// (an earlier build's copy, say; two LV2 bundles would declare one URI, and
-// the first would be loaded twice). The three take turns in short renders, so
-// a burst of load on a shared machine falls on all of them alike, and every
-// figure is the median of the ratios of neighbouring renders.
+// "builds": two builds of ours against each other in one process, next to
+// the peer hall reverb. BRIMLET_BENCH_AB_A and BRIMLET_BENCH_AB_B name two
+// VST3 bundles (an earlier build's copy, say; two LV2 bundles would declare
+// one URI, and the first would be loaded twice). The three take turns in
+// short renders, so a burst of load on a shared machine falls on all of them
+// alike, and every figure is the median of the ratios of neighbouring renders.
 
 #include "Bench.h"
 #include "EngineSupport.h"
@@ -20,14 +20,14 @@ constexpr int kSeconds = 4;
 constexpr int kRounds = 25;
 constexpr const char* kPeerBundle = "/usr/lib/lv2/DragonflyHallReverb.lv2";
 
-const bench::Register engineAb ("engine-ab", [] {
+const bench::Register builds ("builds", [] {
     const juce::ScopedJuceInitialiser_GUI juceInit;
     std::vector<bench::Result> results;
     const char* const first = std::getenv ("BRIMLET_BENCH_AB_A");
     const char* const second = std::getenv ("BRIMLET_BENCH_AB_B");
     if (first == nullptr || second == nullptr)
     {
-        std::printf ("engine-ab: set BRIMLET_BENCH_AB_A and BRIMLET_BENCH_AB_B to two VST3 bundles of ours\n");
+        std::printf ("builds: set BRIMLET_BENCH_AB_A and BRIMLET_BENCH_AB_B to two VST3 bundles of ours\n");
         return results;
     }
     brimlet_tools::PluginLoader loader;
@@ -38,7 +38,7 @@ const bench::Register engineAb ("engine-ab", [] {
     for (int k = 0; k < 3; ++k)
         if ((plugins[k] = loader.load (paths[k], rate, 512, error)) == nullptr)
         {
-            std::printf ("engine-ab: cannot load %s: %s\n", paths[k], error.toRawUTF8());
+            std::printf ("builds: cannot load %s: %s\n", paths[k], error.toRawUTF8());
             return results;
         }
     const auto speech = bench::voiceInput (kSeconds);
@@ -52,7 +52,7 @@ const bench::Register engineAb ("engine-ab", [] {
             renderers.push_back (std::make_unique<brimlet_tools::OfflineRenderer> (*p, rate, block));
             if (! renderers.back()->prepare())
             {
-                std::printf ("engine-ab: a contender refuses stereo in and out\n");
+                std::printf ("builds: a contender refuses stereo in and out\n");
                 return results;
             }
             renderers.back()->render (speech);   // warm
@@ -72,7 +72,7 @@ const bench::Register engineAb ("engine-ab", [] {
             aOverPeer.push_back (t[0] / t[2]);
             bOverPeer.push_back (t[1] / t[2]);
         }
-        std::printf ("engine-ab: block %3d  A %6.1f  B %6.1f  peer %6.1f ns per stereo frame;"
+        std::printf ("builds: block %3d  A %6.1f  B %6.1f  peer %6.1f ns per stereo frame;"
                      "  B / A %.3f  A / peer %.3f  B / peer %.3f\n",
                      block, bench::median (times[0]), bench::median (times[1]), bench::median (times[2]),
                      bench::median (bOverA), bench::median (aOverPeer), bench::median (bOverPeer));
