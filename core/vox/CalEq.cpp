@@ -36,7 +36,7 @@ void CalEq::processPair (CalEq& left, CalEq& right, float* leftSamples, float* r
 
 PELTO_TUNED_FOR_AVX2 void CalEq::Pair::process (float* leftSamples, float* rightSamples, int count) noexcept
 {
-    if (! left.active)
+    if (! designs.active)
         return;   // inactive, both sides pass their input untouched
     const float* const from[2] = { leftSamples, rightSamples };
     float* const to[2] = { leftSamples, rightSamples };

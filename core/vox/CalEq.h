@@ -57,9 +57,9 @@ public:
     /** Designs both sides as `design` does; the states carry over. */
     void design (double sampleRate, const std::array<float, kBands>& gainsDb) noexcept
     {
-        left.design (sampleRate, gainsDb);
-        right.design (sampleRate, gainsDb);
-        const Biquad* const chains[2] = { left.sections.data(), right.sections.data() };
+        designs.design (sampleRate, gainsDb);
+        // Both sides alike, from the one design.
+        const Biquad* const chains[2] = { designs.sections.data(), designs.sections.data() };
         held.tune (chains);
     }
 
@@ -67,7 +67,7 @@ public:
     void process (float* leftSamples, float* rightSamples, int count) noexcept;
 
 private:
-    CalEq left, right;
+    CalEq designs;   // its sections' coefficients; the states are held in the lanes
     Biquad::Held<2, kBands> held;
 };
 } // namespace pelto::vox

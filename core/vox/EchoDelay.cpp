@@ -19,9 +19,8 @@ void EchoDelay::prepare (double sampleRate)
     left.prepare (minimumLength);
     right.prepare (minimumLength);
 
+    // The sections are designs here: the held lanes keep the states.
     setFilters (sampleRate, 4200.0f, 280.0f);
-    for (auto* section : { &filtersL[0], &filtersL[1], &filtersR[0], &filtersR[1] })
-        section->reset();
     heldFilters.reset();
 
     duck.prepare (sampleRate);

@@ -743,36 +743,7 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
 {
     if (! prepared || count <= 0)
         return;
-    // The phases in registers for the whole stretch, which runs in stretches
-    // up to each renormalisation: the same steps as `advance`, sample by
-    // sample, with the counter looked at once a stretch.
-    Float8 c, s, cs, ss;
-    load (c, modCos);
-    load (s, modSin);
-    load (cs, modCosStep);
-    load (ss, modSinStep);
-    int32_t counter = modCounter;
-    for (int remaining = count; remaining > 0;)
-    {
-        const int n = std::min (remaining, (int) (kRenormalisePeriod - counter));
-        int i = 0;
-        for (; i + 8 <= n; i += 8)
-            for (int k = 0; k < 8; ++k)
-                rotate (c, s, cs, ss);
-        for (; i < n; ++i)
-            rotate (c, s, cs, ss);
-        remaining -= n;
-        counter += n;
-        if (counter >= kRenormalisePeriod)
-        {
-            counter = 0;
-            renormalise (c, s);
-        }
-    }
-    store (modCos, c);
-    store (modSin, s);
-    modCounter = counter;
-    // Planned by the block that follows, once, however many stretches came before.
-    readsPlanned = false;
+    FdnReverb* const self[1] = { this };
+    idleGroup<1> (self, count);
 }
 } // namespace pelto::vox
