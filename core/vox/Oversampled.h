@@ -1,19 +1,22 @@
 #pragma once
 
 #include "core/vox/Lanes.h"
+#include "core/vox/LaneOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
-#include <memory>
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace pelto::vox
 {
 /** Runs a per-sample function on one or two blocks at twice the sample
-    rate, through JUCE's two-times half-band polyphase IIR oversampler at its
-    best quality, a channel of it per block. Its group delay is not
-    compensated. */
+    rate, through JUCE's two-times half-band polyphase IIR oversampling stage
+    at its best quality, each block in a lane of it: every block filtered as
+    through a channel of JUCE's float oversampler of its own. Its group delay
+    is not compensated. */
 class Oversampled
 {
 public:
@@ -28,9 +31,9 @@ public:
         numChannels = std::clamp (channels, 1, kMaxChannels);
 
         // One stage at the highest quality: up 0.05 and -90 dB, down 0.06 and -75 dB.
-        oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-        oversampler->initProcessing ((size_t) maxBlock);
+        oversampler.prepare (maxBlock);
+        steps.assign ((size_t) maxBlock, LaneOversampler::FourLanes {});
+        packed.assign ((size_t) (2 * maxBlock * kMaxChannels), 0.0f);
     }
 
     /** Replaces each of the 2n oversampled values v of the block by f (v), in
@@ -45,13 +48,13 @@ public:
         process (blocks, 1, count, f);
     }
 
-    /** The same on `channels` blocks at once, block c through channel c: each
+    /** The same on `channels` blocks at once, block c through lane c: each
         the same as on its own. More channels than prepared for leave the
         blocks as they are. */
     template <typename Function>
     [[gnu::always_inline]] void process (float* const* blocks, int channels, int count, Function&& f) noexcept
     {
-        if (oversampler == nullptr || channels < 1 || channels > numChannels)
+        if (! oversampler.isPrepared() || channels < 1 || channels > numChannels)
             return;
 
         for (int start = 0; start < count; start += maxBlock)
@@ -64,16 +67,39 @@ public:
     }
 
 private:
+    using FourLanes = LaneOversampler::FourLanes;
+
     template <typename Function>
     [[gnu::always_inline]] void processPiece (float* const* pieces, int channels, int count, Function& f) noexcept
     {
-        // Up from and back down into the blocks themselves.
-        auto block = juce::dsp::AudioBlock<float> (pieces, (size_t) channels, (size_t) count);
-        auto up = oversampler->processSamplesUp (block);
-        const int upCount = (int) up.getNumSamples();
-        for (int c = 0; c < channels; ++c)
-            apply (up.getChannelPointer ((size_t) c), upCount, f);
-        oversampler->processSamplesDown (block);
+        // The blocks side by side, a lane each (the other lanes stay silent);
+        // up; the function on the oversampled values of the used lanes, packed
+        // together; down into the same steps; and back into the blocks.
+        FourLanes* const lanesIn = steps.data();
+        for (int i = 0; i < count; ++i)
+        {
+            float values[4] = { pieces[0][i], channels > 1 ? pieces[1][i] : 0.0f, 0.0f, 0.0f };
+            std::memcpy (&lanesIn[i], values, sizeof values);
+        }
+
+        FourLanes* const up = oversampler.up (lanesIn, count);
+        const int upCount = 2 * count;
+        float* const values = packed.data();
+        const size_t used = (size_t) channels * sizeof (float);
+        for (int i = 0; i < upCount; ++i)
+            std::memcpy (values + i * channels, &up[i], used);
+        apply (values, upCount * channels, f);
+        for (int i = 0; i < upCount; ++i)
+            std::memcpy (&up[i], values + i * channels, used);
+
+        oversampler.down (lanesIn, count);
+        for (int i = 0; i < count; ++i)
+        {
+            float out[4];
+            std::memcpy (out, &lanesIn[i], sizeof out);
+            for (int c = 0; c < channels; ++c)
+                pieces[c][i] = out[c];
+        }
     }
 
     template <typename Function>
@@ -106,7 +132,9 @@ private:
         }
     }
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    LaneOversampler oversampler;
+    std::vector<FourLanes> steps;   // the blocks side by side, in and out
+    std::vector<float> packed;      // the used lanes' oversampled values
     int maxBlock = 1;
     int numChannels = 1;
 };

@@ -11,7 +11,7 @@ namespace
 
 // (7,6) Pade approximant of tanh; within +-1 for |z| up to the clamp below.
 template <typename Value>
-inline Value padeTanh (Value z) noexcept
+[[gnu::always_inline]] inline Value padeTanh (Value z) noexcept
 {
     const Value q = z * z;
     const Value numerator = z * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f);
@@ -22,7 +22,7 @@ inline Value padeTanh (Value z) noexcept
 constexpr float kClamp = 4.97f;
 
 template <typename Value>
-inline Value clampToCurve (Value z) noexcept
+[[gnu::always_inline]] inline Value clampToCurve (Value z) noexcept
 {
     z = z > -kClamp ? z : -kClamp;
     return z < kClamp ? z : kClamp;
@@ -31,7 +31,7 @@ inline Value clampToCurve (Value z) noexcept
 // Half plain tanh, half (by blend) a tanh of v + v^2 / 4, which bends the two
 // half-waves differently; mixed with the input by `wet`.
 template <typename Value>
-inline Value saturate (Value v, float drive, float blend, float wet, float makeup) noexcept
+[[gnu::always_inline]] inline Value saturate (Value v, float drive, float blend, float wet, float makeup) noexcept
 {
     const Value bent = makeup * padeTanh (clampToCurve (drive * (v + 0.25f * v * v)));
     const Value plain = makeup * padeTanh (clampToCurve (drive * v));
@@ -60,7 +60,8 @@ template <size_t Channels>
         makeupDrive = drive;
         makeupNow = makeupGain();
     }
-    oversampled.process (blocks, (int) Channels, count, [d = drive, b = blend, m = wet, makeup = makeupNow] (auto v) noexcept {
+    // In line, as every function on eight lanes is (see Lanes.h).
+    oversampled.process (blocks, (int) Channels, count, [d = drive, b = blend, m = wet, makeup = makeupNow] (auto v) noexcept __attribute__ ((always_inline)) {
         return saturate (v, d, b, m, makeup);
     });
 }
