@@ -37,6 +37,19 @@ template <typename Value>
     const Value plain = makeup * padeTanh (clampToCurve (drive * v));
     return v + wet * (plain + blend * (bent - plain) - v);
 }
+
+// The curve at given settings, its call forced in line as every function on
+// eight lanes is (see Lanes.h).
+struct Curve
+{
+    float drive, blend, wet, makeup;
+
+    template <typename Value>
+    [[gnu::always_inline]] Value operator() (Value v) const noexcept
+    {
+        return saturate (v, drive, blend, wet, makeup);
+    }
+};
 } // namespace
 
 float Saturator::makeupGain() const noexcept
@@ -60,10 +73,7 @@ template <size_t Channels>
         makeupDrive = drive;
         makeupNow = makeupGain();
     }
-    // In line, as every function on eight lanes is (see Lanes.h).
-    oversampled.process (blocks, (int) Channels, count, [d = drive, b = blend, m = wet, makeup = makeupNow] (auto v) noexcept __attribute__ ((always_inline)) {
-        return saturate (v, d, b, m, makeup);
-    });
+    oversampled.process (blocks, (int) Channels, count, Curve { drive, blend, wet, makeupNow });
 }
 
 PELTO_TUNED_FOR_AVX2 void Saturator::process (float* samples, int count) noexcept
