@@ -12,11 +12,19 @@ namespace
 {
 constexpr int kPrepared = 256;
 
-// A curve with no symmetry, so that any mix-up of lanes or steps shows.
-float bend (float v) noexcept
+// A curve with no symmetry, so that any mix-up of lanes or steps shows;
+// taken one value at a time, or eight or four at once.
+template <typename Value>
+Value bend (Value v) noexcept
 {
     return v + 0.3f * v * v - 0.1f * v * v * v;
 }
+
+struct BendInLanes
+{
+    template <typename Value>
+    Value operator() (Value v) const noexcept { return bend (v); }
+};
 
 // JUCE's own oversampler at the same settings, with `bend` on each channel.
 std::vector<std::vector<float>> throughJuce (std::vector<std::vector<float>> channels, const std::vector<int>& blocks)
@@ -33,7 +41,7 @@ std::vector<std::vector<float>> throughJuce (std::vector<std::vector<float>> cha
         auto up = oversampler.processSamplesUp (block);
         for (size_t c = 0; c < up.getNumChannels(); ++c)
             for (size_t k = 0; k < up.getNumSamples(); ++k)
-                up.setSample ((int) c, (int) k, bend (up.getSample ((int) c, (int) k)));
+                up.setSample ((int) c, (int) k, bend<float> (up.getSample ((int) c, (int) k)));
         oversampler.processSamplesDown (block);
         start += (size_t) n;
     }
@@ -55,8 +63,14 @@ TEST (Oversampled, EachLaneIsJucesFloatOversamplerToTheBit)
     };
     const std::vector<int> blocks { 1, 64, kPrepared, 7, 200, 33 };
 
-    for (int channels : { 1, 2 })
+    struct Case
     {
+        int channels;
+        bool inLanes;   // the function taken eight values at a time
+    };
+    for (const Case test : { Case { 1, false }, Case { 1, true }, Case { 2, false }, Case { 2, true } })
+    {
+        const int channels = test.channels;
         std::vector<std::vector<float>> ours;
         for (int c = 0; c < channels; ++c)
             ours.push_back (signal (40 + 2 * (uint32_t) c));
@@ -70,10 +84,13 @@ TEST (Oversampled, EachLaneIsJucesFloatOversamplerToTheBit)
             float* pointers[2] {};
             for (int c = 0; c < channels; ++c)
                 pointers[c] = ours[(size_t) c].data() + start;
-            oversampled.process (pointers, channels, n, bend);
+            if (test.inLanes)
+                oversampled.process (pointers, channels, n, BendInLanes {});
+            else
+                oversampled.process (pointers, channels, n, bend<float>);
             start += (size_t) n;
         }
         for (int c = 0; c < channels; ++c)
-            EXPECT_EQ (ours[(size_t) c], expected[(size_t) c]) << channels << " channels, channel " << c;
+            EXPECT_EQ (ours[(size_t) c], expected[(size_t) c]) << channels << " channels, channel " << c << (test.inLanes ? ", in lanes" : "");
     }
 }

@@ -73,17 +73,115 @@ private:
     [[gnu::always_inline]] void processPiece (float* const* pieces, int channels, int count, Function& f) noexcept
     {
         // The blocks side by side, a lane each (the other lanes stay silent);
-        // up; the function on the oversampled values of the used lanes, packed
-        // together; down into the same steps; and back into the blocks.
+        // up; the function on the oversampled values of the used lanes; down
+        // into the same steps; and back into the blocks.
         FourLanes* const lanesIn = steps.data();
-        for (int i = 0; i < count; ++i)
-        {
-            float values[4] = { pieces[0][i], channels > 1 ? pieces[1][i] : 0.0f, 0.0f, 0.0f };
-            std::memcpy (&lanesIn[i], values, sizeof values);
-        }
+        interleave (pieces[0], channels > 1 ? pieces[1] : nullptr, lanesIn, count);
 
         FourLanes* const up = oversampler.up (lanesIn, count);
         const int upCount = 2 * count;
+        if constexpr (std::is_invocable_r_v<lanes::Float8, Function&, lanes::Float8>)
+        {
+            if (channels == 2)
+                applyToPairs (up, upCount, f);
+            else
+                applyPacked (up, upCount, channels, f);
+        }
+        else
+        {
+            applyPacked (up, upCount, channels, f);
+        }
+
+        oversampler.down (lanesIn, count);
+        deinterleave (lanesIn, pieces[0], channels > 1 ? pieces[1] : nullptr, count);
+    }
+
+    /** Steps of [left, right, 0, 0] (right 0 too without a second block),
+        four at a time through shuffles. */
+    [[gnu::always_inline]] static void interleave (const float* left, const float* right, FourLanes* to, int count) noexcept
+    {
+        const lanes::Float4 zero {};
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            lanes::Float4 l, r = zero;
+            lanes::load (l, left + i);
+            if (right != nullptr)
+                lanes::load (r, right + i);
+            const lanes::Float4 low = PELTO_SHUFFLE (l, r, 0, 4, 1, 5);    // l0 r0 l1 r1
+            const lanes::Float4 high = PELTO_SHUFFLE (l, r, 2, 6, 3, 7);   // l2 r2 l3 r3
+            lanes::store (to + i, PELTO_SHUFFLE (low, zero, 0, 1, 4, 4));
+            lanes::store (to + i + 1, PELTO_SHUFFLE (low, zero, 2, 3, 4, 4));
+            lanes::store (to + i + 2, PELTO_SHUFFLE (high, zero, 0, 1, 4, 4));
+            lanes::store (to + i + 3, PELTO_SHUFFLE (high, zero, 2, 3, 4, 4));
+        }
+        for (; i < count; ++i)
+            lanes::store (to + i, lanes::Float4 { left[i], right != nullptr ? right[i] : 0.0f, 0.0f, 0.0f });
+    }
+
+    /** Lanes 0 and 1 of the steps back into the blocks, four steps at a time. */
+    [[gnu::always_inline]] static void deinterleave (const FourLanes* from, float* left, float* right, int count) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            lanes::Float4 a, b, c, d;
+            lanes::load (a, from + i);
+            lanes::load (b, from + i + 1);
+            lanes::load (c, from + i + 2);
+            lanes::load (d, from + i + 3);
+            const lanes::Float4 ab = PELTO_SHUFFLE (a, b, 0, 4, 1, 5);   // a0 b0 a1 b1
+            const lanes::Float4 cd = PELTO_SHUFFLE (c, d, 0, 4, 1, 5);
+            lanes::store (left + i, PELTO_SHUFFLE (ab, cd, 0, 1, 4, 5));
+            if (right != nullptr)
+                lanes::store (right + i, PELTO_SHUFFLE (ab, cd, 2, 3, 6, 7));
+        }
+        for (; i < count; ++i)
+        {
+            lanes::Float4 v;
+            lanes::load (v, from + i);
+            left[i] = v[0];
+            if (right != nullptr)
+                right[i] = v[1];
+        }
+    }
+
+    /** The function on the two used lanes of every step, eight values (four
+        steps) at a time; a count of 2 mod 4 ends with half a vector of
+        zeros, whose results are dropped. The other lanes are left as they are. */
+    template <typename Function>
+    [[gnu::always_inline]] static void applyToPairs (FourLanes* up, int upCount, Function& f) noexcept
+    {
+        const lanes::Float4 zero {};
+        for (int i = 0; i < upCount; i += 4)
+        {
+            const bool whole = i + 4 <= upCount;
+            lanes::Float4 a, b, c = zero, d = zero;
+            lanes::load (a, up + i);
+            lanes::load (b, up + i + 1);
+            if (whole)
+            {
+                lanes::load (c, up + i + 2);
+                lanes::load (d, up + i + 3);
+            }
+            lanes::Float8 v;
+            lanes::join (v, PELTO_SHUFFLE (a, b, 0, 1, 4, 5), PELTO_SHUFFLE (c, d, 0, 1, 4, 5));
+            const lanes::Float8 out = f (v);
+            const lanes::Float4 low = lanes::lowHalf (out), high = lanes::highHalf (out);
+            lanes::store (up + i, PELTO_SHUFFLE (low, a, 0, 1, 6, 7));
+            lanes::store (up + i + 1, PELTO_SHUFFLE (low, b, 2, 3, 6, 7));
+            if (whole)
+            {
+                lanes::store (up + i + 2, PELTO_SHUFFLE (high, c, 0, 1, 6, 7));
+                lanes::store (up + i + 3, PELTO_SHUFFLE (high, d, 2, 3, 6, 7));
+            }
+        }
+    }
+
+    /** The function on the used lanes' values, packed together first. */
+    template <typename Function>
+    [[gnu::always_inline]] void applyPacked (FourLanes* up, int upCount, int channels, Function& f) noexcept
+    {
         float* const values = packed.data();
         const size_t used = (size_t) channels * sizeof (float);
         for (int i = 0; i < upCount; ++i)
@@ -91,15 +189,6 @@ private:
         apply (values, upCount * channels, f);
         for (int i = 0; i < upCount; ++i)
             std::memcpy (&up[i], values + i * channels, used);
-
-        oversampler.down (lanesIn, count);
-        for (int i = 0; i < count; ++i)
-        {
-            float out[4];
-            std::memcpy (out, &lanesIn[i], sizeof out);
-            for (int c = 0; c < channels; ++c)
-                pieces[c][i] = out[c];
-        }
     }
 
     template <typename Function>
