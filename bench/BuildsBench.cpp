@@ -18,7 +18,6 @@ namespace
 {
 constexpr int kSeconds = 4;
 constexpr int kRounds = 25;
-constexpr const char* kPeerBundle = "/usr/lib/lv2/DragonflyHallReverb.lv2";
 
 const bench::Register builds ("builds", [] {
     const juce::ScopedJuceInitialiser_GUI juceInit;
@@ -34,7 +33,7 @@ const bench::Register builds ("builds", [] {
     juce::String error;
     const auto rate = bench::kEngineRate;
     std::unique_ptr<juce::AudioPluginInstance> plugins[3];
-    const char* const paths[3] = { first, second, kPeerBundle };
+    const char* const paths[3] = { first, second, bench::kPeerBundle };
     for (int k = 0; k < 3; ++k)
         if ((plugins[k] = loader.load (paths[k], rate, 512, error)) == nullptr)
         {

@@ -51,7 +51,7 @@ constexpr int kCountedBlocks[] = { 32, 64, 512 };
 // only, and BRIMLET_BENCH_COUNT_ONLY=1 skips the timed runs.
 constexpr const char* kBlockVariable = "BRIMLET_BENCH_BLOCK";
 constexpr const char* kCountOnlyVariable = "BRIMLET_BENCH_COUNT_ONLY";
-constexpr const char* kPeerBundle = "/usr/lib/lv2/DragonflyHallReverb.lv2";
+using bench::kPeerBundle;
 constexpr const char* kPeerName = "Dragonfly Hall through LV2";
 constexpr const char* kOursName = "Brimlet through LV2";
 constexpr const char* kInProcessName = "Brimlet in process";

@@ -14,6 +14,9 @@ namespace bench
 {
 constexpr double kEngineRate = 48000.0;
 
+/** The peer hall reverb the engine is measured against. */
+constexpr const char* kPeerBundle = "/usr/lib/lv2/DragonflyHallReverb.lv2";
+
 /** Stereo voice-like input, a different voice on each side. */
 inline juce::AudioBuffer<float> voiceInput (int seconds)
 {
