@@ -389,6 +389,15 @@ void printTable (const Table& table, const char* unit, const char* format)
                     for (size_t run = 0; run < ours.speechRuns.size(); ++run)
                         ratios.push_back (ratio (ours.speechRuns[run], peer.speechRuns[run]));
                     std::printf (", median of the runs' own ratios %.3f", median (ratios));
+                    // Other tenants' load slows the peer far more than us (its
+                    // own time here moves between 285 and 650 ns a frame), so
+                    // both medians flatter us on a loaded machine. Each one's
+                    // fastest run is the figure to hold against the goal, once
+                    // the peer's fastest shows it ran undisturbed: load only
+                    // ever adds time.
+                    const auto fastest = [] (const std::vector<double>& runs) { return *std::min_element (runs.begin(), runs.end()); };
+                    std::printf (", fastest runs %.3f (the peer's %.0f %s)", ratio (fastest (ours.speechRuns), fastest (peer.speechRuns)),
+                                 fastest (peer.speechRuns), unit);
                 }
                 std::printf ("\n");
             }
