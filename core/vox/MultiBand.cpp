@@ -228,35 +228,62 @@ template <size_t Units>
     // Built for any x86-64, unlike its callers, so that JUCE's filter steps
     // (built the same way) may inline here: the filters run as JUCE builds
     // them, to the bit, their lanes in plain SSE with no fused steps, as the
-    // float filter's. Each filter's state is its own, so the order between
-    // the units is free: side by side, their recursions overlap.
+    // float filter's.
     using namespace lanes;
-    // The units' addresses held here: for all the compiler knows, the
-    // filters' stores could change them in memory.
-    MultiBand* unit[Units];
-    for (size_t u = 0; u < Units; ++u)
-        unit[u] = units[u];
-
-    // The split at 730 Hz in the first lane, on silence in the others: its
-    // lows and highs come out as the first two lanes of the next step's input.
-    Float4 middle[Units][kPiece];
-    for (int i = 0; i < n; ++i)
-        for (size_t u = 0; u < Units; ++u)
+    if constexpr (Units == 2)
+    {
+        // The split at 730 Hz in each unit's own first lane, the two side by
+        // side so their recursions overlap. Then both units in the first
+        // one's all-passes and last splits: the second unit's lows and highs
+        // take the third and fourth lanes, which repeat the first two lanes'
+        // cutoffs. Every crossover is still a lane of its own, so each unit
+        // comes out as alone, and one step serves both. (With the 730 Hz
+        // splits in one register too, a lane each, the pair took twice as
+        // long, though it ran fewer instructions.)
+        MultiBand& shared = *units[0];
+        MultiBand& other = *units[1];
+        const float* const first = samples[0] + start;
+        const float* const second = samples[1] + start;
+        Float4 middle[kPiece];
+        for (int i = 0; i < n; ++i)
+        {
+            FourLanes low, high, otherLow, otherHigh;
+            shared.middleSplit.processSample (0, FourLanes::fromNative (Float4 { first[i], 0.0f, 0.0f, 0.0f }), low, high);
+            other.middleSplit.processSample (0, FourLanes::fromNative (Float4 { second[i], 0.0f, 0.0f, 0.0f }), otherLow, otherHigh);
+            // Each unit's lows and highs side by side, the first unit's first.
+            middle[i] = Float4 { Float4 (low.value)[0], Float4 (high.value)[0], Float4 (otherLow.value)[0], Float4 (otherHigh.value)[0] };
+        }
+        for (int i = 0; i < n; ++i)
         {
             FourLanes low, high;
-            unit[u]->middleSplit.processSample (0, FourLanes::fromNative (Float4 { samples[u][start + i], 0.0f, 0.0f, 0.0f }), low, high);
-            middle[u][i] = PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 0, 4, 1, 5);
+            shared.outerSplits.processSample (0, shared.alignments.processSample (0, FourLanes::fromNative (middle[i])), low, high);
+            // Bands 0 and 1 from each unit's lows' lane, 2 and 3 from its highs'.
+            store (split[0][i], PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 0, 4, 1, 5));
+            store (split[1][i], PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 2, 6, 3, 7));
+        }
+    }
+    else
+    {
+        MultiBand& m = *units[0];
+        const float* const x = samples[0] + start;
+        // The split at 730 Hz in the first lane, on silence in the others: its
+        // lows and highs come out as the first two lanes of the next step's input.
+        Float4 middle[kPiece];
+        for (int i = 0; i < n; ++i)
+        {
+            FourLanes low, high;
+            m.middleSplit.processSample (0, FourLanes::fromNative (Float4 { x[i], 0.0f, 0.0f, 0.0f }), low, high);
+            middle[i] = PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 0, 4, 1, 5);
         }
 
-    for (int i = 0; i < n; ++i)
-        for (size_t u = 0; u < Units; ++u)
+        for (int i = 0; i < n; ++i)
         {
-            auto& m = *unit[u];
             FourLanes low, high;
-            m.outerSplits.processSample (0, m.alignments.processSample (0, FourLanes::fromNative (middle[u][i])), low, high);
+            m.outerSplits.processSample (0, m.alignments.processSample (0, FourLanes::fromNative (middle[i])), low, high);
             // Bands 0 and 1 from the lows' lane, 2 and 3 from the highs'.
-            store (split[u][i], PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 0, 4, 1, 5));
+            store (split[0][i], PELTO_SHUFFLE (Float4 (low.value), Float4 (high.value), 0, 4, 1, 5));
         }
+    }
 }
 
 template <size_t Units>

@@ -42,7 +42,11 @@ public:
     void process (float* samples, int count) noexcept;
 
     /** Two instances, each over its own block, the same as `process` on each:
-        run side by side, their recursions overlap. */
+        run side by side, their recursions overlap. The second unit's
+        all-passes and last splits run in the first one's filters, in the
+        lanes the first leaves free, so the second goes on from where it was
+        only in pairs with the same first: keep a pair together (`prepare`
+        starts both afresh). */
     static void processPair (MultiBand& first, float* firstSamples, MultiBand& second, float* secondSamples, int count) noexcept;
 
 private:
@@ -70,7 +74,9 @@ private:
     // The crossovers, JUCE's filter on four lanes at a time, each lane a
     // crossover of its own: the split at 730 Hz in one lane, the two
     // alignment all-passes side by side, and the two last splits likewise,
-    // so each pair takes one step (see splitBands).
+    // so each pair takes one step (see splitBands). Run as a pair, the
+    // first unit's all-passes and last splits carry the second unit's in
+    // their other lanes.
     using FourLanes = juce::dsp::SIMDRegister<float>;
     juce::dsp::LinkwitzRileyFilter<FourLanes> middleSplit;
     juce::dsp::LinkwitzRileyFilter<FourLanes> alignments;
