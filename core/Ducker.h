@@ -57,11 +57,16 @@ struct Ducker
                 gains[j] = working.followWithoutHold (levels[j]);
         *this = working;
 
+        // Eight at a time, the last few too: were they four at a time, the
+        // compiler could round them differently from the eights, and a gain
+        // would depend on where a block ends.
         using namespace pelto::vox::lanes;
-        for (int j = 0; j < count; j += 4)
+        for (int j = 0; j < count; j += 8)
         {
-            const int n = std::min (4, count - j);
-            storeFirst (gains + j, gainFor (loadFirst (gains + j, n)), n);
+            const int n = std::min (8, count - j);
+            Float8 envelopes;
+            loadFirst (envelopes, gains + j, n);
+            storeFirst (gains + j, gainFor (envelopes), n);
         }
         gain = gains[count - 1];
     }
@@ -154,9 +159,10 @@ private:
         return env;
     }
 
-    /** The gain for an envelope value (or four), written once for both. */
+    /** The gain for an envelope value (or eight), written once for both;
+        forced in line, as eight-lane values must not cross a call. */
     template <typename Value>
-    Value gainFor (Value envelope) const noexcept
+    [[gnu::always_inline]] Value gainFor (Value envelope) const noexcept
     {
         using namespace pelto::vox;
         const Value over = (fastGainToDb (magnitude (envelope) + 1.0e-9f) - thresholdDb) * 0.8f;
@@ -165,9 +171,9 @@ private:
     }
 
     static float magnitude (float v) noexcept { return std::abs (v); }
-    static pelto::vox::lanes::Float4 magnitude (pelto::vox::lanes::Float4 v) noexcept
+    [[gnu::always_inline]] static pelto::vox::lanes::Float8 magnitude (pelto::vox::lanes::Float8 v) noexcept
     {
         using namespace pelto::vox::lanes;
-        return bitsAs<Float4> (bitsAs<Int4> (v) & 0x7fffffff);
+        return bitsAs<Float8> (bitsAs<Int8> (v) & 0x7fffffff);
     }
 };

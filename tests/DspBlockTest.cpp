@@ -2,6 +2,7 @@
 // does not depend on how the input is cut into blocks, and neither
 // processing nor the setters touch the heap.
 
+#include "core/Ducker.h"
 #include "core/vox/Biquad.h"
 #include "core/vox/BiquadLanes.h"
 #include "core/vox/CalEq.h"
@@ -73,6 +74,21 @@ std::vector<ModuleCase> modules()
                                      x[i] = (*l)[(size_t) i] - 0.5f * (*rr)[(size_t) i];
                              },
                               [r] { r->set (1.8f, 0.55f, 9460.0f, 40.0f, 150.0f, 0.4f); } };
+          } },
+        { "Ducker", [] {
+              auto duck = std::make_shared<Ducker>();
+              duck->prepare (kRate);
+              duck->thresholdDb = -38.0f;
+              duck->holdSamples = 300;
+              auto gains = std::make_shared<std::vector<float>> (kLength);
+              return Module { [duck, gains] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                     (*gains)[(size_t) i] = std::abs (x[i]);
+                                 duck->process (gains->data(), gains->data(), n);
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] *= (*gains)[(size_t) i];
+                             },
+                              [duck] { duck->depthDb = 9.5f; } };
           } },
         { "MultiBand pair", [] {
               auto pair = std::make_shared<std::array<MultiBand, 2>>();

@@ -125,4 +125,16 @@ inline lanes::Float4 fastDbToGain (lanes::Float4 db) noexcept
 {
     return fastPow2 (db * 0.1660964f);
 }
+
+// Eight lanes, forced in line: code built with AVX and without passes
+// eight-lane values differently, so they must never cross a call.
+[[gnu::always_inline]] inline lanes::Float8 fastGainToDb (lanes::Float8 gain) noexcept
+{
+    return 6.0206f * fastmath::log2OfLanes<lanes::Float8, lanes::Int8> (gain);
+}
+
+[[gnu::always_inline]] inline lanes::Float8 fastDbToGain (lanes::Float8 db) noexcept
+{
+    return fastmath::pow2OfLanes<lanes::Float8, lanes::Int8> (db * 0.1660964f);
+}
 } // namespace pelto::vox

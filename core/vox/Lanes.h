@@ -78,6 +78,31 @@ inline void storeFirst (float* to, const Float4& v, int count) noexcept
         to[k] = v[k];
 }
 
+/** The same for eight lanes (taken by reference: code built with AVX and
+    without passes eight-lane values differently). */
+inline void loadFirst (Float8& v, const float* from, int count) noexcept
+{
+    if (count >= 8)
+    {
+        std::memcpy (&v, from, sizeof v);
+        return;
+    }
+    v = Float8 {};
+    for (int k = 0; k < count; ++k)
+        v[k] = from[k];
+}
+
+inline void storeFirst (float* to, const Float8& v, int count) noexcept
+{
+    if (count >= 8)
+    {
+        std::memcpy (to, &v, sizeof v);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        to[k] = v[k];
+}
+
 /** The same bits seen as the other type. */
 template <typename To, typename From>
 inline To bitsAs (const From& v) noexcept
