@@ -67,9 +67,11 @@ inline Float4 loadFirst (const float* from, int count) noexcept
     return v;
 }
 
-inline void storeFirst (float* to, const Float4& v, int count) noexcept
+/** The first `count` lanes of a four- or eight-lane vector (all from its width). */
+template <typename Vector>
+inline void storeFirst (float* to, const Vector& v, int count) noexcept
 {
-    if (count >= 4)
+    if (count >= (int) (sizeof (Vector) / sizeof (float)))
     {
         std::memcpy (to, &v, sizeof v);
         return;
@@ -78,8 +80,8 @@ inline void storeFirst (float* to, const Float4& v, int count) noexcept
         to[k] = v[k];
 }
 
-/** The same for eight lanes (taken by reference: code built with AVX and
-    without passes eight-lane values differently). */
+/** `loadFirst` of eight lanes, into a reference: code built with AVX and
+    without passes eight-lane values differently. */
 inline void loadFirst (Float8& v, const float* from, int count) noexcept
 {
     if (count >= 8)
@@ -90,17 +92,6 @@ inline void loadFirst (Float8& v, const float* from, int count) noexcept
     v = Float8 {};
     for (int k = 0; k < count; ++k)
         v[k] = from[k];
-}
-
-inline void storeFirst (float* to, const Float8& v, int count) noexcept
-{
-    if (count >= 8)
-    {
-        std::memcpy (to, &v, sizeof v);
-        return;
-    }
-    for (int k = 0; k < count; ++k)
-        to[k] = v[k];
 }
 
 /** The same bits seen as the other type. */
