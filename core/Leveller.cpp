@@ -18,14 +18,18 @@ float poleFor (double rate, double seconds) noexcept
 {
     return now * (1.0f - coefficient) + average * coefficient;
 }
-// Levels in place to dB over `threshold`, four at a time.
+// Levels in place to dB over `threshold`, eight at a time, the last few of a
+// piece too: one way through for every sample, so no level depends on where
+// a block ends.
 [[gnu::always_inline]] inline void toDbOver (float* levels, int n, float threshold) noexcept
 {
     using namespace pelto::vox;
-    for (int j = 0; j < n; j += 4)
+    for (int j = 0; j < n; j += 8)
     {
-        const int k = std::min (4, n - j);
-        lanes::storeFirst (levels + j, fastGainToDb (lanes::loadFirst (levels + j, k)) - threshold, k);
+        const int k = std::min (8, n - j);
+        lanes::Float8 v;
+        lanes::loadFirst (v, levels + j, k);
+        lanes::storeFirst (levels + j, fastGainToDb (v) - threshold, k);
     }
 }
 } // namespace
@@ -167,12 +171,11 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
 PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int count) noexcept
 {
     using namespace pelto::vox;
-    using lanes::Float4;
 
     // A piece at a time: the reduction runs sample by sample over a piece
     // whose levels are known, while the detector runs over the next piece in
     // the same loop (its steps go on while the reduction waits on its last);
-    // the level conversions and the gains go four samples at a time.
+    // the level conversions and the gains go eight samples at a time.
     constexpr int kPiece = 64;
     alignas (16) float mid[2][kPiece];
     alignas (16) float level[2][kPiece];
@@ -212,13 +215,17 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
             nextLevels[i] = detect (left[next + i], right[next + i], envelope, hold, nextMid[i]);
         toDbOver (nextLevels, m, thresholdDb);
 
-        for (int i = 0; i < n; i += 4)
+        for (int i = 0; i < n; i += 8)
         {
-            const int k = std::min (4, n - i);
-            const Float4 a = lanes::loadFirst (mid[at] + i, k);
-            const Float4 factor = a > 1.0e-9f ? fastDbToGain (-lanes::loadFirst (levels + i, k)) * makeup : Float4 {} + 1.0f;
-            lanes::storeFirst (l + i, lanes::loadFirst (l + i, k) * factor, k);
-            lanes::storeFirst (r + i, lanes::loadFirst (r + i, k) * factor, k);
+            const int k = std::min (8, n - i);
+            lanes::Float8 a, reductions, x, y;
+            lanes::loadFirst (a, mid[at] + i, k);
+            lanes::loadFirst (reductions, levels + i, k);
+            lanes::loadFirst (x, l + i, k);
+            lanes::loadFirst (y, r + i, k);
+            const lanes::Float8 factor = a > 1.0e-9f ? fastDbToGain (-reductions) * makeup : lanes::Float8 {} + 1.0f;
+            lanes::storeFirst (l + i, x * factor, k);
+            lanes::storeFirst (r + i, y * factor, k);
         }
         start = next;
         n = m;
