@@ -63,17 +63,6 @@ constexpr float kMiddle = 730.0f;
 constexpr float kAlignments[2] = { 5500.0f, 127.0f };
 constexpr float kOuterSplits[2] = { 127.0f, 5500.0f };
 
-// The level conversions eight lanes at a time.
-inline void fastGainToDb (lanes::Float8& db, const lanes::Float8& gain) noexcept
-{
-    db = 6.0206f * fastmath::log2OfLanes<lanes::Float8, lanes::Int8> (gain);
-}
-
-inline void fastDbToGain (lanes::Float8& gain, const lanes::Float8& db) noexcept
-{
-    gain = fastmath::pow2OfLanes<lanes::Float8, lanes::Int8> (db * 0.1660964f);
-}
-
 float poleForMs (double sampleRate, float ms) noexcept
 {
     return (float) std::exp (-1.0 / (sampleRate * ms / 1000.0));
@@ -183,8 +172,7 @@ MultiBand::Band MultiBand::band (int index) const noexcept
 
     // The gain with no reduction, for the samples every band's detector
     // reads under its threshold (most of them): the same as worked out.
-    Float8 unreduced;
-    fastDbToGain (unreduced, makeup - Float8 {});
+    const Float8 unreduced = fastDbToGain (makeup - Float8 {});
 
     for (int i = 0; i < n; ++i)
     {
@@ -205,12 +193,11 @@ MultiBand::Band MultiBand::band (int index) const noexcept
         }
         else
         {
-            Float8 db;
-            fastGainToDb (db, detected);
+            const Float8 db = fastGainToDb (detected);
             const Float8 over = db - threshold;
             const Float8 compressed = over * slope;
             reduction = over > 0.0f ? (compressed < range ? compressed : range) : Float8 {};
-            fastDbToGain (gain, makeup - reduction);
+            gain = fastDbToGain (makeup - reduction);
         }
         sumsOfHalves (v * gain, samples[0][start + i], samples[1][start + i]);
     }
