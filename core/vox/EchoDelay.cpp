@@ -205,53 +205,66 @@ PELTO_TUNED_FOR_AVX2 void EchoDelay::process (const float* send, float* outLeft,
             continue;
         }
 
-        // Gliding: sample by sample, the filters on copies so their states
-        // stay in registers while the lines are written.
-        Biquad* const chains[2] = { filtersL, filtersR };
-        heldFilters.giveBack (chains);
-        Biquad::Pair highPasses (filtersL[highPass], filtersR[highPass]), lowPasses (filtersL[lowPass], filtersR[lowPass]);
-        for (int j = 0; j < n; ++j)
-        {
-            const float v = levelNow.next();
-            delay = targetDelay + (delay - targetDelay) * glide;
-
-            double leftTime = delay, rightTime = delay;
-            if (width > 0.0f || widthNow > 1.0e-6)
-            {
-                widthNow = width + (widthNow - width) * glide;
-                const double offset = delay * widthNow * 0.02;
-                leftTime = std::min (delay + offset, longest);
-                rightTime = std::max (delay - offset, 8.0);
-            }
-            else
-            {
-                widthNow = 0.0;
-            }
-            const float tapL = readAt (left, tapAt (leftTime));
-            const float tapR = readAt (right, tapAt (rightTime));
-
-            // Both lines' filters at once, as two lanes.
-            const lanes::Float4 fed { feedback * tapR + x[j] * leftShare, feedback * tapL + x[j] * rightShare, 0.0f, 0.0f };
-            const lanes::Float4 written = lowPasses.process (highPasses.process (fed));
-            left.write (written[0]);
-            right.write (written[1]);
-
-            if (std::abs (tapL) > kRestLevel || std::abs (tapR) > kRestLevel)
-                lastLoud = start + j;
-
-            const float g = gains[j] * v * 3.0f;
-            outLeft[start + j] += tapL * g;
-            outRight[start + j] += tapR * g;
-        }
-        highPasses.save (filtersL[highPass], filtersR[highPass]);
-        lowPasses.save (filtersL[lowPass], filtersR[lowPass]);
-        const Biquad* const held[2] = { filtersL, filtersR };
-        heldFilters.take (held);
+        // Gliding: sample by sample, out of the way of the settled path,
+        // which is all that runs once the time has arrived.
+        const int loudInPiece = glidePiece (x, gains, levelNow, outLeft + start, outRight + start, n, longest, leftShare, rightShare);
+        if (loudInPiece >= 0)
+            lastLoud = start + loudInPiece;
         start += n;
     }
     level = levelNow;
     level.skip (count - audible);
     lastLoudTap = lastLoud;
+}
+
+// The filters run on copies so their states stay in registers while the
+// lines are written.
+[[gnu::noinline]] PELTO_TUNED_FOR_AVX2 int EchoDelay::glidePiece (const float* x, const float* gains, Ramp& levelNow, float* toLeft,
+                                                               float* toRight, int n, double longest, float leftShare,
+                                                               float rightShare) noexcept
+{
+    int lastLoud = -1;
+    Biquad* const chains[2] = { filtersL, filtersR };
+    heldFilters.giveBack (chains);
+    Biquad::Pair highPasses (filtersL[highPass], filtersR[highPass]), lowPasses (filtersL[lowPass], filtersR[lowPass]);
+    for (int j = 0; j < n; ++j)
+    {
+        const float v = levelNow.next();
+        delay = targetDelay + (delay - targetDelay) * glide;
+
+        double leftTime = delay, rightTime = delay;
+        if (width > 0.0f || widthNow > 1.0e-6)
+        {
+            widthNow = width + (widthNow - width) * glide;
+            const double offset = delay * widthNow * 0.02;
+            leftTime = std::min (delay + offset, longest);
+            rightTime = std::max (delay - offset, 8.0);
+        }
+        else
+        {
+            widthNow = 0.0;
+        }
+        const float tapL = readAt (left, tapAt (leftTime));
+        const float tapR = readAt (right, tapAt (rightTime));
+
+        // Both lines' filters at once, as two lanes.
+        const lanes::Float4 fed { feedback * tapR + x[j] * leftShare, feedback * tapL + x[j] * rightShare, 0.0f, 0.0f };
+        const lanes::Float4 written = lowPasses.process (highPasses.process (fed));
+        left.write (written[0]);
+        right.write (written[1]);
+
+        if (std::abs (tapL) > kRestLevel || std::abs (tapR) > kRestLevel)
+            lastLoud = j;
+
+        const float g = gains[j] * v * 3.0f;
+        toLeft[j] += tapL * g;
+        toRight[j] += tapR * g;
+    }
+    highPasses.save (filtersL[highPass], filtersR[highPass]);
+    lowPasses.save (filtersL[lowPass], filtersR[lowPass]);
+    const Biquad* const held[2] = { filtersL, filtersR };
+    heldFilters.take (held);
+    return lastLoud;
 }
 
 bool EchoDelay::gliding() const noexcept

@@ -84,5 +84,12 @@ public:
     float width = 0.0f;            // stereo offset of the two times, 0..1
     double widthNow = 0.0;         // width after its glide
     Ramp level;                    // echo level after the level law
+
+private:
+    /** A piece while the time or the width glides, sample by sample: adds
+        its repeats to `toLeft` and `toRight` and gives the index of the last
+        one heard above `kRestLevel`, -1 for none. */
+    int glidePiece (const float* x, const float* gains, Ramp& levelNow, float* toLeft, float* toRight, int n,
+                    double longest, float leftShare, float rightShare) noexcept;
 };
 } // namespace pelto::vox
