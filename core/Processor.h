@@ -143,7 +143,8 @@ private:
     int effectsZeroUpTo = 0;
 
     /** Per sample of a chunk: the main reverb's output pair and its level,
-        duck gains, and one layer's output pair. */
+        duck gains, and each layer's output pair (layer k's left and right at
+        layerLeft + 2 k and the channel after). */
     juce::AudioBuffer<float> scratch;
     enum ScratchChannel
     {
@@ -152,8 +153,7 @@ private:
         mainLevel,
         duckGains,
         layerLeft,
-        layerRight,
-        scratchChannels
+        scratchChannels = layerLeft + 8
     };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimletProcessor)

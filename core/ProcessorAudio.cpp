@@ -483,13 +483,39 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     float* const mainR = scratch.getWritePointer (mainRight);
     float* const level = scratch.getWritePointer (mainLevel);
     float* const gains = scratch.getWritePointer (duckGains);
-    float* const layerL = scratch.getWritePointer (layerLeft);
-    float* const layerR = scratch.getWritePointer (layerRight);
 
-    // The main reverb runs while its level is audible, each reverb a whole
-    // chunk at a time; after its fade out it stands still.
+    // The main reverb and each layer run while their levels are audible, a
+    // whole chunk at a time; after a fade out each stands still. Those that
+    // run the whole chunk, the usual case, run together.
     const int mainRuns = revMixGain.audibleCount (count);
-    reverb.processBlock (send, mainL, mainR, mainRuns);
+    int layerRuns[4];
+    pelto::vox::FdnReverb* together[5];
+    float* togetherLeft[5];
+    float* togetherRight[5];
+    int n = 0;
+    const auto run = [&] (pelto::vox::FdnReverb& unit, int samples, float* toLeft, float* toRight) {
+        if (samples == count)
+        {
+            together[n] = &unit;
+            togetherLeft[n] = toLeft;
+            togetherRight[n] = toRight;
+            ++n;
+        }
+        else
+        {
+            unit.processBlock (send, toLeft, toRight, samples);
+        }
+    };
+    run (reverb, mainRuns, mainL, mainR);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        layerRuns[k] = layerGain[k].audibleCount (count);
+        if (layerRuns[k] > 0)
+            run (layer[k], layerRuns[k], scratch.getWritePointer (layerLeft + 2 * (int) k),
+                 scratch.getWritePointer (layerLeft + 2 * (int) k + 1));
+    }
+    pelto::vox::FdnReverb::processTogether (together, n, send, togetherLeft, togetherRight, count);
+
     std::fill (mainL + mainRuns, mainL + count, 0.0f);
     std::fill (mainR + mainRuns, mainR + count, 0.0f);
     revMixGain.fill (level, count);
@@ -501,13 +527,14 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
     for (size_t k = 0; k < 4; ++k)
     {
         auto& gain = layerGain[k];
-        const int runs = gain.audibleCount (count);
+        const int runs = layerRuns[k];
         if (runs <= 0)
         {
             gain.skip (count);   // a layer standing still adds nothing
             continue;
         }
-        layer[k].processBlock (send, layerL, layerR, runs);
+        const float* const layerL = scratch.getReadPointer (layerLeft + 2 * (int) k);
+        const float* const layerR = scratch.getReadPointer (layerLeft + 2 * (int) k + 1);
         lastLoudTail = std::max ({ lastLoudTail, pelto::vox::lastAbove (layerL, runs), pelto::vox::lastAbove (layerR, runs) });
         // Settled, the level is one number for the chunk and the loop runs as vectors.
         if (gain.ramping())

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -268,4 +269,76 @@ TEST (FdnReverb, StandingStillTogetherIsStandingStillAlone)
         EXPECT_EQ (a.left, b.left);
         EXPECT_EQ (a.right, b.right);
     }
+}
+
+TEST (FdnReverb, RunningTogetherIsRunningAlone)
+{
+    // Six reverbs of different settings (voicing, pre-delay, size) run in
+    // groups of every size up to more than run together, over blocks shorter
+    // than the input filters' lanes and longer than a piece, the rest of each
+    // round alone; their twins always run one by one. The last is never
+    // prepared and stays silent either way.
+    constexpr int kCount = 6;
+    FdnReverb together[kCount], alone[kCount];
+    for (int k = 0; k < kCount - 1; ++k)
+        for (auto* r : { &together[k], &alone[k] })
+        {
+            r->prepare (48000.0);
+            r->soft = k % 2 == 1;
+            r->set (1.5f + 0.5f * (float) k, 0.6f + 0.15f * (float) k, 9000.0f, 20.0f * (float) k, 120.0f + 10.0f * (float) k, 0.7f);
+            r->idle (300 * k + 7);
+        }
+
+    const auto input = testing_support::noise (6000, 0.5f, 13);
+    Signal outLeft[2][kCount], outRight[2][kCount];
+    for (auto& side : outLeft)
+        for (auto& s : side)
+            s.assign (input.size(), 1.0f);
+    for (auto& side : outRight)
+        for (auto& s : side)
+            s.assign (input.size(), 1.0f);
+
+    size_t at = 0;
+    int round = 0;
+    while (at < input.size())
+    {
+        const int group = 1 + round % kCount;
+        const int block = std::min ((int) (input.size() - at), std::array { 1, 2, 3, 64, 130, 300 }[(size_t) (round / kCount) % 6]);
+        FdnReverb* members[kCount];
+        float* lefts[kCount];
+        float* rights[kCount];
+        for (int k = 0; k < group; ++k)
+        {
+            // The unprepared one joins every group in turn.
+            const int which = (k + round) % kCount;
+            members[k] = &together[which];
+            lefts[k] = outLeft[0][(size_t) which].data() + at;
+            rights[k] = outRight[0][(size_t) which].data() + at;
+        }
+        FdnReverb::processTogether (members, group, input.data() + at, lefts, rights, block);
+        for (int k = 0; k < group; ++k)
+        {
+            const int which = (k + round) % kCount;
+            alone[which].processBlock (input.data() + at, outLeft[1][(size_t) which].data() + at, outRight[1][(size_t) which].data() + at, block);
+        }
+        // Those outside the group this round run alone in both sets.
+        for (int k = group; k < kCount; ++k)
+        {
+            const int which = (k + round) % kCount;
+            for (int set = 0; set < 2; ++set)
+                (set == 0 ? together : alone)[which].processBlock (input.data() + at, outLeft[set][(size_t) which].data() + at,
+                                                                   outRight[set][(size_t) which].data() + at, block);
+        }
+        at += (size_t) block;
+        ++round;
+    }
+
+    for (int k = 0; k < kCount; ++k)
+    {
+        SCOPED_TRACE (k);
+        EXPECT_EQ (outLeft[0][(size_t) k], outLeft[1][(size_t) k]);
+        EXPECT_EQ (outRight[0][(size_t) k], outRight[1][(size_t) k]);
+    }
+    EXPECT_GT (testing_support::rms (outLeft[0][0], 0, input.size()), 1.0e-3);
+    EXPECT_EQ (testing_support::rms (outLeft[0][kCount - 1], 0, input.size()), 0.0);
 }

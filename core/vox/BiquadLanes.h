@@ -263,6 +263,81 @@ public:
         }
     }
 
+    /** `run` of N single chains over the same input at once, each into its
+        own output: their steps, each waiting on its own last, interleave. */
+    template <int N>
+    [[gnu::always_inline]] static void runTogether (Held* const* chains, const float* input, float* const* outputs, int count) noexcept
+    {
+        static_assert (Channels == 1 && N >= 1);
+        if (count <= 0)
+            return;
+        if (count < Lanes::kLast)
+        {
+            for (int r = 0; r < N; ++r)
+            {
+                const float* const from[1] = { input };
+                float* const to[1] = { outputs[r] };
+                chains[r]->run (from, to, count);
+            }
+            return;
+        }
+        Lanes now[(size_t) N];
+        for (int r = 0; r < N; ++r)
+        {
+            now[r] = chains[r]->held;
+            for (size_t v = 0; v < Lanes::kVectorCount; ++v)
+                now[r].y[v] = Vector {};
+        }
+        const float* const in[1] = { input };
+        Mask section[Lanes::kVectorCount];
+        for (int v = 0; v < Lanes::kVectors; ++v)
+            Lanes::sectionOfLanes (v, section[v]);
+
+        // As `Skewed::run`: the steps that fill the lanes, those with every
+        // lane running, then those that empty them.
+#pragma GCC unroll 8
+        for (int t = 0; t < Lanes::kLast; ++t)
+        {
+            Mask running[Lanes::kVectorCount];
+            for (int v = 0; v < Lanes::kVectors; ++v)
+                running[v] = section[v] <= t;
+            Vector fresh;
+            Lanes::freshAt (in, t, fresh);
+            for (int r = 0; r < N; ++r)
+                now[r].step (fresh, &running);
+        }
+        for (int t = Lanes::kLast; t < count; ++t)
+        {
+            Vector fresh;
+            Lanes::freshAt (in, t, fresh);
+            for (int r = 0; r < N; ++r)
+            {
+                now[r].step (fresh, nullptr);
+                float* const to[1] = { outputs[r] };
+                now[r].emit (to, t - Lanes::kLast);
+            }
+        }
+#pragma GCC unroll 8
+        for (int u = 0; u < Lanes::kLast; ++u)
+        {
+            Mask running[Lanes::kVectorCount];
+            for (int v = 0; v < Lanes::kVectors; ++v)
+                running[v] = section[v] > u;
+            for (int r = 0; r < N; ++r)
+            {
+                now[r].step (Vector {}, &running);
+                float* const to[1] = { outputs[r] };
+                now[r].emit (to, count + u - Lanes::kLast);
+            }
+        }
+        for (int r = 0; r < N; ++r)
+            for (size_t v = 0; v < Lanes::kVectorCount; ++v)
+            {
+                chains[r]->held.s1[v] = now[r].s1[v];
+                chains[r]->held.s2[v] = now[r].s2[v];
+            }
+    }
+
 private:
     // As the chain and pair functions choose: one chain in four lanes, and a
     // pair in four lanes for up to two sections, in eight beyond.

@@ -406,7 +406,7 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     processBlock (&x, &left, &right, 1);
 }
 
-[[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
+[[gnu::always_inline]] inline float* FdnReverb::preDelayInput (int count) noexcept
 {
     // Sample j is read as the sample written preDelaySamples - 1 before it;
     // with no pre-delay, that is the sample itself. When a piece would pass
@@ -419,6 +419,12 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     }
     float* const filtered = row + preDelayWrite;
     preDelayWrite += count;
+    return filtered;
+}
+
+[[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
+{
+    float* const filtered = preDelayInput (count);
 
     // The input filters, held in their lanes from one piece to the next.
     const float* const from[1] = { input };
@@ -635,11 +641,7 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
         std::fill_n (right, count, 0.0f);
         return;
     }
-    if (! readsPlanned)
-    {
-        planReads();
-        readsPlanned = true;
-    }
+    planReadsIfNeeded();
 
     // Nothing in the front end hears the lines, so it runs a piece ahead of them.
     alignas (32) float diffused[kPiece];
@@ -649,6 +651,75 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
         runFrontEnd (input + start, diffused, n);
         runLines (diffused, left + start, right + start, n);
         start += n;
+    }
+}
+
+[[gnu::always_inline]] inline void FdnReverb::planReadsIfNeeded() noexcept
+{
+    if (! readsPlanned)
+    {
+        planReads();
+        readsPlanned = true;
+    }
+}
+
+template <int N>
+[[gnu::always_inline]] inline void FdnReverb::processGroup (FdnReverb* const* reverbs, const float* input, float* const* lefts,
+                                                           float* const* rights, int count) noexcept
+{
+    for (int r = 0; r < N; ++r)
+        reverbs[r]->planReadsIfNeeded();
+
+    alignas (32) float diffused[(size_t) N][kPiece];
+    for (int start = 0; start < count;)
+    {
+        const int n = std::min (kPiece, count - start);
+        Biquad::Held<1, 3>* chains[(size_t) N];
+        float* filtered[(size_t) N];
+        for (int r = 0; r < N; ++r)
+        {
+            chains[r] = &reverbs[r]->inputChain;
+            filtered[r] = reverbs[r]->preDelayInput (n);
+        }
+        Biquad::Held<1, 3>::runTogether<N> (chains, input + start, filtered, n);
+        for (int r = 0; r < N; ++r)
+        {
+            auto& reverb = *reverbs[r];
+            reverb.runDiffusers (filtered[r] - (reverb.preDelaySamples - 1), diffused[r], n);
+            reverb.runLines (diffused[r], lefts[r] + start, rights[r] + start, n);
+        }
+        start += n;
+    }
+}
+
+PELTO_TUNED_FOR_AVX2 void FdnReverb::processTogether (FdnReverb* const* reverbs, int n, const float* input, float* const* lefts,
+                                                     float* const* rights, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    FdnReverb* ready[kMostTogether] {};
+    float* readyLeft[kMostTogether] {};
+    float* readyRight[kMostTogether] {};
+    int m = 0;
+    for (int r = 0; r < n; ++r)
+    {
+        if (! reverbs[r]->prepared || m == kMostTogether)
+        {
+            reverbs[r]->processBlock (input, lefts[r], rights[r], count);
+            continue;
+        }
+        ready[m] = reverbs[r];
+        readyLeft[m] = lefts[r];
+        readyRight[m] = rights[r];
+        ++m;
+    }
+    switch (m)
+    {
+        case 4: processGroup<4> (ready, input, readyLeft, readyRight, count); break;
+        case 3: processGroup<3> (ready, input, readyLeft, readyRight, count); break;
+        case 2: processGroup<2> (ready, input, readyLeft, readyRight, count); break;
+        case 1: ready[0]->processBlock (input, readyLeft[0], readyRight[0], count); break;
+        default: break;
     }
 }
 

@@ -41,6 +41,14 @@ public:
         `process` on each sample in turn. */
     void processBlock (const float* input, float* left, float* right, int count) noexcept;
 
+    /** `processBlock` of up to kMostTogether reverbs over the same input,
+        each into its own pair, with the same result on each. Each reverb's
+        input filters wait on their own last step, so their steps for
+        several reverbs interleave. */
+    static constexpr int kMostTogether = 4;
+    static void processTogether (FdnReverb* const* reverbs, int n, const float* input, float* const* lefts, float* const* rights,
+                                 int count) noexcept;
+
     /** Stands still for `count` samples while nothing audible is left in it:
         the lines, filters and diffusers keep what they hold, and only the
         modulators move on, exactly as `count` calls of `process` move them,
@@ -75,6 +83,12 @@ private:
     // A block runs in pieces: the front end (input filters, pre-delay and
     // diffusers) over the whole piece, then the lines over it.
     static constexpr int kPiece = 128;
+    template <int N>
+    static void processGroup (FdnReverb* const* reverbs, const float* input, float* const* lefts, float* const* rights,
+                              int count) noexcept;
+    void planReadsIfNeeded() noexcept;
+    /** Where the next `count` filtered input samples go in the pre-delay. */
+    float* preDelayInput (int count) noexcept;
     void runFrontEnd (const float* input, float* diffused, int count) noexcept;
     void runDiffusers (const float* signal, float* diffused, int count) noexcept;
     void runLines (const float* diffused, float* left, float* right, int count) noexcept;
