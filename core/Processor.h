@@ -98,7 +98,11 @@ private:
     bool restHindered() const noexcept;
     bool detectorsSettled() const noexcept;
     bool spaceStandsStill() const noexcept;
+    /** The main reverb, the layers and, unless the Space chain stands
+        still, the Space reverb, all of them into their outputs; the main
+        reverb and the layers mixed and ducked into the effects' pair. */
     int runReverbs (int offset, int count) noexcept;
+    /** The rest of the Space chain, after the reverb runReverbs ran. */
     int runSpace (int offset, int count) noexcept;
     void mixAndBypass (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
     void measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
@@ -143,8 +147,9 @@ private:
     int effectsZeroUpTo = 0;
 
     /** Per sample of a chunk: the main reverb's output pair and its level,
-        duck gains, and each layer's output pair (layer k's left and right at
-        layerLeft + 2 k and the channel after). */
+        duck gains, the Space reverb's band-limited send, and each layer's
+        output pair (layer k's left and right at layerLeft + 2 k and the
+        channel after). */
     juce::AudioBuffer<float> scratch;
     enum ScratchChannel
     {
@@ -152,6 +157,7 @@ private:
         mainRight,
         mainLevel,
         duckGains,
+        spaceFiltered,
         layerLeft,
         scratchChannels = layerLeft + 8
     };

@@ -486,35 +486,47 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runReverbs (int offset, int count) no
 
     // The main reverb and each layer run while their levels are audible, a
     // whole chunk at a time; after a fade out each stands still. Those that
-    // run the whole chunk, the usual case, run together.
+    // run the whole chunk, the usual case, run together, and the Space
+    // reverb with them (its chain goes on in runSpace).
     const int mainRuns = revMixGain.audibleCount (count);
     int layerRuns[4];
-    pelto::vox::FdnReverb* together[5];
-    float* togetherLeft[5];
-    float* togetherRight[5];
+    pelto::vox::FdnReverb* together[6];
+    const float* togetherInput[6];
+    float* togetherLeft[6];
+    float* togetherRight[6];
     int n = 0;
-    const auto run = [&] (pelto::vox::FdnReverb& unit, int samples, float* toLeft, float* toRight) {
+    const auto run = [&] (pelto::vox::FdnReverb& unit, const float* input, int samples, float* toLeft, float* toRight) {
         if (samples == count)
         {
             together[n] = &unit;
+            togetherInput[n] = input;
             togetherLeft[n] = toLeft;
             togetherRight[n] = toRight;
             ++n;
         }
         else
         {
-            unit.processBlock (send, toLeft, toRight, samples);
+            unit.processBlock (input, toLeft, toRight, samples);
         }
     };
-    run (reverb, mainRuns, mainL, mainR);
+    run (reverb, send, mainRuns, mainL, mainR);
     for (size_t k = 0; k < 4; ++k)
     {
         layerRuns[k] = layerGain[k].audibleCount (count);
         if (layerRuns[k] > 0)
-            run (layer[k], layerRuns[k], scratch.getWritePointer (layerLeft + 2 * (int) k),
+            run (layer[k], send, layerRuns[k], scratch.getWritePointer (layerLeft + 2 * (int) k),
                  scratch.getWritePointer (layerLeft + 2 * (int) k + 1));
     }
-    pelto::vox::FdnReverb::processTogether (together, n, send, togetherLeft, togetherRight, count);
+    if (! spaceStandsStill())
+    {
+        // The Space reverb's send band-limited: the two high-pass sections, then the peak.
+        float* const filtered = scratch.getWritePointer (spaceFiltered);
+        const float* const from[1] = { send };
+        float* const to[1] = { filtered };
+        spaceSendChain.run (from, to, count);
+        run (space, filtered, count, work.getWritePointer (2) + offset, work.getWritePointer (3) + offset);
+    }
+    pelto::vox::FdnReverb::processTogether (together, n, togetherInput, togetherLeft, togetherRight, count);
 
     std::fill (mainL + mainRuns, mainL + count, 0.0f);
     std::fill (mainR + mainRuns, mainR + count, 0.0f);

@@ -46,15 +46,8 @@ PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noex
         return -1;
     }
 
-    // The send band-limited: the two high-pass sections, then the peak.
+    // The reverb has run on the band-limited send, with the others (runReverbs).
     const float* const send = work.getReadPointer (4) + offset;
-    float* const filtered = scratch.getWritePointer (layerLeft);
-    {
-        const float* const from[1] = { send };
-        float* const to[1] = { filtered };
-        spaceSendChain.run (from, to, count);
-    }
-    space.processBlock (filtered, left, right, count);
     const int lastLoudTail = std::max (pelto::vox::lastAbove (left, count), pelto::vox::lastAbove (right, count));
 
     float* const gains = scratch.getWritePointer (duckGains);

@@ -273,8 +273,8 @@ TEST (FdnReverb, StandingStillTogetherIsStandingStillAlone)
 
 TEST (FdnReverb, RunningTogetherIsRunningAlone)
 {
-    // Six reverbs of different settings (voicing, pre-delay, size) run in
-    // groups of every size up to more than run together, over blocks shorter
+    // Six reverbs of different settings (voicing, pre-delay, size), on two
+    // inputs, run in groups of every size up to more than run together, over blocks shorter
     // than the input filters' lanes and longer than a piece, the rest of each
     // round alone; their twins always run one by one. The last is never
     // prepared and stays silent either way.
@@ -289,7 +289,10 @@ TEST (FdnReverb, RunningTogetherIsRunningAlone)
             r->idle (300 * k + 7);
         }
 
-    const auto input = testing_support::noise (6000, 0.5f, 13);
+    // Each reverb on one of two inputs.
+    const Signal inputs[2] = { testing_support::noise (6000, 0.5f, 13), testing_support::noise (6000, 0.5f, 14) };
+    const auto& input = inputs[0];
+    const auto inputOf = [&] (int which, size_t at) { return inputs[which % 2].data() + at; };
     Signal outLeft[2][kCount], outRight[2][kCount];
     for (auto& side : outLeft)
         for (auto& s : side)
@@ -305,6 +308,7 @@ TEST (FdnReverb, RunningTogetherIsRunningAlone)
         const int group = 1 + round % kCount;
         const int block = std::min ((int) (input.size() - at), std::array { 1, 2, 3, 64, 130, 300 }[(size_t) (round / kCount) % 6]);
         FdnReverb* members[kCount];
+        const float* from[kCount];
         float* lefts[kCount];
         float* rights[kCount];
         for (int k = 0; k < group; ++k)
@@ -312,21 +316,23 @@ TEST (FdnReverb, RunningTogetherIsRunningAlone)
             // The unprepared one joins every group in turn.
             const int which = (k + round) % kCount;
             members[k] = &together[which];
+            from[k] = inputOf (which, at);
             lefts[k] = outLeft[0][(size_t) which].data() + at;
             rights[k] = outRight[0][(size_t) which].data() + at;
         }
-        FdnReverb::processTogether (members, group, input.data() + at, lefts, rights, block);
+        FdnReverb::processTogether (members, group, from, lefts, rights, block);
         for (int k = 0; k < group; ++k)
         {
             const int which = (k + round) % kCount;
-            alone[which].processBlock (input.data() + at, outLeft[1][(size_t) which].data() + at, outRight[1][(size_t) which].data() + at, block);
+            alone[which].processBlock (inputOf (which, at), outLeft[1][(size_t) which].data() + at,
+                                       outRight[1][(size_t) which].data() + at, block);
         }
         // Those outside the group this round run alone in both sets.
         for (int k = group; k < kCount; ++k)
         {
             const int which = (k + round) % kCount;
             for (int set = 0; set < 2; ++set)
-                (set == 0 ? together : alone)[which].processBlock (input.data() + at, outLeft[set][(size_t) which].data() + at,
+                (set == 0 ? together : alone)[which].processBlock (inputOf (which, at), outLeft[set][(size_t) which].data() + at,
                                                                    outRight[set][(size_t) which].data() + at, block);
         }
         at += (size_t) block;

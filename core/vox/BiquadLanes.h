@@ -263,10 +263,11 @@ public:
         }
     }
 
-    /** `run` of N single chains over the same input at once, each into its
+    /** `run` of N single chains at once, each over its own input into its
         own output: their steps, each waiting on its own last, interleave. */
     template <int N>
-    [[gnu::always_inline]] static void runTogether (Held* const* chains, const float* input, float* const* outputs, int count) noexcept
+    [[gnu::always_inline]] static void runTogether (Held* const* chains, const float* const* inputs, float* const* outputs,
+                                                    int count) noexcept
     {
         static_assert (Channels == 1 && N >= 1);
         if (count <= 0)
@@ -275,7 +276,7 @@ public:
         {
             for (int r = 0; r < N; ++r)
             {
-                const float* const from[1] = { input };
+                const float* const from[1] = { inputs[r] };
                 float* const to[1] = { outputs[r] };
                 chains[r]->run (from, to, count);
             }
@@ -288,7 +289,6 @@ public:
             for (size_t v = 0; v < Lanes::kVectorCount; ++v)
                 now[r].y[v] = Vector {};
         }
-        const float* const in[1] = { input };
         Mask section[Lanes::kVectorCount];
         for (int v = 0; v < Lanes::kVectors; ++v)
             Lanes::sectionOfLanes (v, section[v]);
@@ -301,17 +301,21 @@ public:
             Mask running[Lanes::kVectorCount];
             for (int v = 0; v < Lanes::kVectors; ++v)
                 running[v] = section[v] <= t;
-            Vector fresh;
-            Lanes::freshAt (in, t, fresh);
             for (int r = 0; r < N; ++r)
+            {
+                const float* const in[1] = { inputs[r] };
+                Vector fresh;
+                Lanes::freshAt (in, t, fresh);
                 now[r].step (fresh, &running);
+            }
         }
         for (int t = Lanes::kLast; t < count; ++t)
         {
-            Vector fresh;
-            Lanes::freshAt (in, t, fresh);
             for (int r = 0; r < N; ++r)
             {
+                const float* const in[1] = { inputs[r] };
+                Vector fresh;
+                Lanes::freshAt (in, t, fresh);
                 now[r].step (fresh, nullptr);
                 float* const to[1] = { outputs[r] };
                 now[r].emit (to, t - Lanes::kLast);

@@ -664,8 +664,8 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
 }
 
 template <int N>
-[[gnu::always_inline]] inline void FdnReverb::processGroup (FdnReverb* const* reverbs, const float* input, float* const* lefts,
-                                                           float* const* rights, int count) noexcept
+[[gnu::always_inline]] inline void FdnReverb::processGroup (FdnReverb* const* reverbs, const float* const* inputs,
+                                                           float* const* lefts, float* const* rights, int count) noexcept
 {
     for (int r = 0; r < N; ++r)
         reverbs[r]->planReadsIfNeeded();
@@ -675,13 +675,15 @@ template <int N>
     {
         const int n = std::min (kPiece, count - start);
         Biquad::Held<1, 3>* chains[(size_t) N];
+        const float* from[(size_t) N];
         float* filtered[(size_t) N];
         for (int r = 0; r < N; ++r)
         {
             chains[r] = &reverbs[r]->inputChain;
+            from[r] = inputs[r] + start;
             filtered[r] = reverbs[r]->preDelayInput (n);
         }
-        Biquad::Held<1, 3>::runTogether<N> (chains, input + start, filtered, n);
+        Biquad::Held<1, 3>::runTogether<N> (chains, from, filtered, n);
         for (int r = 0; r < N; ++r)
         {
             auto& reverb = *reverbs[r];
@@ -692,12 +694,13 @@ template <int N>
     }
 }
 
-PELTO_TUNED_FOR_AVX2 void FdnReverb::processTogether (FdnReverb* const* reverbs, int n, const float* input, float* const* lefts,
-                                                     float* const* rights, int count) noexcept
+PELTO_TUNED_FOR_AVX2 void FdnReverb::processTogether (FdnReverb* const* reverbs, int n, const float* const* inputs,
+                                                     float* const* lefts, float* const* rights, int count) noexcept
 {
     if (count <= 0)
         return;
     FdnReverb* ready[kMostTogether] {};
+    const float* readyInput[kMostTogether] {};
     float* readyLeft[kMostTogether] {};
     float* readyRight[kMostTogether] {};
     int m = 0;
@@ -705,20 +708,21 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processTogether (FdnReverb* const* reverbs,
     {
         if (! reverbs[r]->prepared || m == kMostTogether)
         {
-            reverbs[r]->processBlock (input, lefts[r], rights[r], count);
+            reverbs[r]->processBlock (inputs[r], lefts[r], rights[r], count);
             continue;
         }
         ready[m] = reverbs[r];
+        readyInput[m] = inputs[r];
         readyLeft[m] = lefts[r];
         readyRight[m] = rights[r];
         ++m;
     }
     switch (m)
     {
-        case 4: processGroup<4> (ready, input, readyLeft, readyRight, count); break;
-        case 3: processGroup<3> (ready, input, readyLeft, readyRight, count); break;
-        case 2: processGroup<2> (ready, input, readyLeft, readyRight, count); break;
-        case 1: ready[0]->processBlock (input, readyLeft[0], readyRight[0], count); break;
+        case 4: processGroup<4> (ready, readyInput, readyLeft, readyRight, count); break;
+        case 3: processGroup<3> (ready, readyInput, readyLeft, readyRight, count); break;
+        case 2: processGroup<2> (ready, readyInput, readyLeft, readyRight, count); break;
+        case 1: ready[0]->processBlock (readyInput[0], readyLeft[0], readyRight[0], count); break;
         default: break;
     }
 }

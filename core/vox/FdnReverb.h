@@ -41,13 +41,13 @@ public:
         `process` on each sample in turn. */
     void processBlock (const float* input, float* left, float* right, int count) noexcept;
 
-    /** `processBlock` of up to kMostTogether reverbs over the same input,
-        each into its own pair, with the same result on each. Each reverb's
-        input filters wait on their own last step, so their steps for
-        several reverbs interleave. */
+    /** `processBlock` of each reverb over its own input into its own pair,
+        with the same result on each, up to kMostTogether at once: each
+        reverb's input filters wait on their own last step, so their steps
+        for several reverbs interleave. */
     static constexpr int kMostTogether = 4;
-    static void processTogether (FdnReverb* const* reverbs, int n, const float* input, float* const* lefts, float* const* rights,
-                                 int count) noexcept;
+    static void processTogether (FdnReverb* const* reverbs, int n, const float* const* inputs, float* const* lefts,
+                                 float* const* rights, int count) noexcept;
 
     /** Stands still for `count` samples while nothing audible is left in it:
         the lines, filters and diffusers keep what they hold, and only the
@@ -84,7 +84,7 @@ private:
     // diffusers) over the whole piece, then the lines over it.
     static constexpr int kPiece = 128;
     template <int N>
-    static void processGroup (FdnReverb* const* reverbs, const float* input, float* const* lefts, float* const* rights,
+    static void processGroup (FdnReverb* const* reverbs, const float* const* inputs, float* const* lefts, float* const* rights,
                               int count) noexcept;
     void planReadsIfNeeded() noexcept;
     /** Where the next `count` filtered input samples go in the pre-delay. */
