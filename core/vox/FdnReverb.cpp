@@ -422,18 +422,6 @@ void FdnReverb::process (float x, float& left, float& right) noexcept
     return filtered;
 }
 
-[[gnu::always_inline]] inline void FdnReverb::runFrontEnd (const float* input, float* diffused, int count) noexcept
-{
-    float* const filtered = preDelayInput (count);
-
-    // The input filters, held in their lanes from one piece to the next.
-    const float* const from[1] = { input };
-    float* const to[1] = { filtered };
-    inputChain.run (from, to, count);
-
-    runDiffusers (filtered - (preDelaySamples - 1), diffused, count);
-}
-
 [[gnu::always_inline]] inline void FdnReverb::runDiffusers (const float* signal, float* diffused, int count) noexcept
 {
     // Each row runs on from where the last piece ended, never wrapping: when
@@ -644,14 +632,26 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processBlock (const float* input, float* le
     planReadsIfNeeded();
 
     // Nothing in the front end hears the lines, so it runs a piece ahead of them.
-    alignas (32) float diffused[kPiece];
     for (int start = 0; start < count;)
     {
         const int n = std::min (kPiece, count - start);
-        runFrontEnd (input + start, diffused, n);
-        runLines (diffused, left + start, right + start, n);
+        float* const filtered = preDelayInput (n);
+        // The input filters, held in their lanes from one piece to the next.
+        const float* const from[1] = { input + start };
+        float* const to[1] = { filtered };
+        inputChain.run (from, to, n);
+        runFiltered (filtered, left + start, right + start, n);
         start += n;
     }
+}
+
+// Not inlined: a reverb run alone and reverbs run together share this one
+// copy, the larger part of the reverb's code.
+[[gnu::noinline]] PELTO_TUNED_FOR_AVX2 void FdnReverb::runFiltered (const float* filtered, float* left, float* right, int count) noexcept
+{
+    alignas (32) float diffused[kPiece];
+    runDiffusers (filtered - (preDelaySamples - 1), diffused, count);
+    runLines (diffused, left, right, count);
 }
 
 [[gnu::always_inline]] inline void FdnReverb::planReadsIfNeeded() noexcept
@@ -670,7 +670,6 @@ template <int N>
     for (int r = 0; r < N; ++r)
         reverbs[r]->planReadsIfNeeded();
 
-    alignas (32) float diffused[(size_t) N][kPiece];
     for (int start = 0; start < count;)
     {
         const int n = std::min (kPiece, count - start);
@@ -685,11 +684,7 @@ template <int N>
         }
         Biquad::Held<1, 3>::runTogether<N> (chains, from, filtered, n);
         for (int r = 0; r < N; ++r)
-        {
-            auto& reverb = *reverbs[r];
-            reverb.runDiffusers (filtered[r] - (reverb.preDelaySamples - 1), diffused[r], n);
-            reverb.runLines (diffused[r], lefts[r] + start, rights[r] + start, n);
-        }
+            reverbs[r]->runFiltered (filtered[r], lefts[r] + start, rights[r] + start, n);
         start += n;
     }
 }

@@ -89,7 +89,9 @@ private:
     void planReadsIfNeeded() noexcept;
     /** Where the next `count` filtered input samples go in the pre-delay. */
     float* preDelayInput (int count) noexcept;
-    void runFrontEnd (const float* input, float* diffused, int count) noexcept;
+    /** The diffusers and the lines over a piece whose input the filters
+        have put in the pre-delay at `filtered`. */
+    void runFiltered (const float* filtered, float* left, float* right, int count) noexcept;
     void runDiffusers (const float* signal, float* diffused, int count) noexcept;
     void runLines (const float* diffused, float* left, float* right, int count) noexcept;
 
