@@ -75,15 +75,22 @@ void Leveller::prepare (double rate) noexcept
 }
 
 // Measured as if the present reduction were already applied: `overThreshold`
-// is the detector's level above the threshold before the reduction.
+// is the detector's level above the threshold before the reduction. Each
+// sample's step waits on the last one's reduction, so the terms are arranged
+// to leave it as few operations in a row as can be: one multiply-add above
+// the knee, a multiply-add and a square in it, and the tests on the
+// reduction itself.
 [[gnu::always_inline]] inline float Leveller::nextReduction (float overThreshold, const Knee& curve, float& now, float& average) const noexcept
 {
-    const float over = overThreshold - now;
     float wanted = 0.0f;
-    if (over >= curve.half)
-        wanted = over * amount;
-    else if (over > -curve.half)
-        wanted = (over + curve.half) * (over + curve.half) * curve.scale;
+    if (now <= overThreshold - curve.half)
+        wanted = overThreshold * amount - now * amount;
+    else if (now < overThreshold + curve.half)
+    {
+        // (over + half)^2 amount / (2 width), as the square of (now - overThreshold - half) root.
+        const float into = now * curve.root - (overThreshold + curve.half) * curve.root;
+        wanted = into * into;
+    }
 
     const float target = wanted < maxReduction ? wanted : maxReduction;
 
@@ -103,7 +110,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     const float target = wanted < maxReduction ? wanted : maxReduction;
     const Knee curve = knee();
     const float overThreshold = -1000.0f - thresholdDb;
-    const auto inKnee = [overThreshold, half = curve.half] (float r) { return overThreshold - r > -half; };
+    const auto inKnee = [overThreshold, half = curve.half] (float r) { return r < overThreshold + half; };
 
     // Each step lands between the reduction and the target (its coefficient
     // is below 1), and the knee test is monotonic in the reduction: with

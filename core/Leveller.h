@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 /** The Space chain's linked level control: a soft-knee compressor on the mid
@@ -41,10 +42,10 @@ private:
     struct Knee
     {
         float half;    // half its width, dB
-        float scale;   // the reduction per dB squared into it: amount / (2 x its width)
+        float root;    // the square root of the reduction per dB squared into it, amount / (2 x its width)
     };
 
-    Knee knee() const noexcept { return { 0.5f * kneeDb, amount / (2.0f * kneeDb) }; }
+    Knee knee() const noexcept { return { 0.5f * kneeDb, std::sqrt (amount / (2.0f * kneeDb)) }; }
 
     /** The reduction `now` (its average `average`) after one sample whose
         detector reads `overThreshold` dB above the threshold. */
