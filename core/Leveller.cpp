@@ -55,12 +55,13 @@ void Leveller::prepare (double rate) noexcept
 }
 
 // The release coefficient: slower the longer the reduction has been held
-// (its average, the slowest from 10 dB). The tenth is taken by multiplying:
-// each sample's step waits on it, and a division would hold it up.
+// (its average, the slowest from 10 dB). Each sample's step waits on it, so
+// the tenth goes into the slope, worked out once, rather than onto the
+// average.
 [[gnu::always_inline]] inline float Leveller::releaseFor (float average) const noexcept
 {
-    const float share = std::min (std::max (average * 0.1f, 0.0f), 1.0f);
-    return releaseFast + (releaseSlow - releaseFast) * share;
+    const float held = std::min (std::max (average, 0.0f), 10.0f);
+    return releaseFast + (releaseSlow - releaseFast) * 0.1f * held;
 }
 
 // One step of a reduction toward its target: the attack when it rises, else
