@@ -148,14 +148,16 @@ private:
         return followWithoutHold (level);
     }
 
+    // Each step waits on the last envelope, so it gets one multiply-add of
+    // it: the level's share does not wait.
     float followWithoutHold (float level) noexcept
     {
         if (level > env)
-            env = level + (env - level) * attack;
+            env = env * attack + level * (1.0f - attack);
         else if (holdCount > 0)
             --holdCount;
         else
-            env = level + (env - level) * release;
+            env = env * release + level * (1.0f - release);
         return env;
     }
 

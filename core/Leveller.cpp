@@ -171,7 +171,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     }
     else
     {
-        envelope = a + (envelope - a) * envRelease;
+        envelope = envelope * envRelease + a * (1.0f - envRelease);   // one multiply-add waiting on the last
     }
     return std::abs (envelope) + 1.0e-9f;
 }
