@@ -3,6 +3,7 @@
 // processing nor the setters touch the heap.
 
 #include "core/Ducker.h"
+#include "core/Leveller.h"
 #include "core/vox/Biquad.h"
 #include "core/vox/BiquadLanes.h"
 #include "core/vox/CalEq.h"
@@ -152,6 +153,20 @@ std::vector<ModuleCase> modules()
                                      x[i] = eq->process (x[i]);
                              },
                               [eq] { eq->design (kRate, kSpaceEq); } };
+          } },
+        { "Leveller", [] {
+              auto leveller = std::make_shared<Leveller>();
+              leveller->prepare (kRate);
+              leveller->thresholdDb = -45.0f;   // below the input, so it works throughout
+              auto other = std::make_shared<std::vector<float>> (kLength);
+              return Module { [leveller, other] (float* x, int n) {
+                                 for (int i = 0; i < n; ++i)
+                                     (*other)[(size_t) i] = 0.8f * x[i];
+                                 leveller->process (x, other->data(), n);
+                                 for (int i = 0; i < n; ++i)
+                                     x[i] -= 0.4f * (*other)[(size_t) i];
+                             },
+                              [leveller] { leveller->thresholdDb = -40.0f; } };
           } },
         { "Saturator", [] {
               auto sat = std::make_shared<Saturator>();
