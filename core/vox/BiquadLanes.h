@@ -19,6 +19,14 @@ namespace pelto::vox
     the step before: step t runs section k on sample t - k. The first and last
     Sections - 1 steps have lanes with no sample yet or any more, and those
     keep their states. Each lane computes what `Biquad::process` does. */
+/** One set of blocks as the only entry of a list of sets, for `runAll`. */
+template <typename Blocks>
+struct OneSet
+{
+    Blocks& blocks;
+    Blocks& operator[] (int) const noexcept { return blocks; }
+};
+
 template <typename Vector, typename Mask, int Channels, int Sections>
 struct Biquad::Skewed
 {
@@ -149,7 +157,11 @@ struct Biquad::Skewed
             output[c][at] = y[kLast / kPerVector][Channels * (kLast % kPerVector) + c];
     }
 
-    [[gnu::always_inline]] void run (const float* const (&input)[(size_t) Channels], float* const (&output)[(size_t) Channels], int count) noexcept
+    /** `N` sets of lanes, each over its own blocks: `input[r]` and
+        `output[r]` are set r's (arrays of `Channels` blocks). Each set's
+        steps wait on its own last, so several sets' steps interleave. */
+    template <int N, typename Inputs, typename Outputs>
+    [[gnu::always_inline]] static void runAll (Skewed (&lanes)[N], const Inputs& input, const Outputs& output, int count) noexcept
     {
         Mask section[kVectorCount];
 #pragma GCC unroll 2
@@ -164,12 +176,15 @@ struct Biquad::Skewed
                 Mask running[kVectorCount];
                 for (int v = 0; v < kVectors; ++v)
                     running[v] = (section[v] <= t) & (t - section[v] < count);
-                Vector fresh {};
-                if (t < count)
-                    freshAt (input, t, fresh);
-                step (fresh, &running);
-                if (t >= kLast)
-                    emit (output, t - kLast);
+                for (int r = 0; r < N; ++r)
+                {
+                    Vector fresh {};
+                    if (t < count)
+                        freshAt (input[r], t, fresh);
+                    lanes[r].step (fresh, &running);
+                    if (t >= kLast)
+                        lanes[r].emit (output[r], t - kLast);
+                }
             }
             return;
         }
@@ -183,25 +198,32 @@ struct Biquad::Skewed
             Mask running[kVectorCount];
             for (int v = 0; v < kVectors; ++v)
                 running[v] = section[v] <= t;
-            Vector fresh;
-            freshAt (input, t, fresh);
-            step (fresh, &running);
+            for (int r = 0; r < N; ++r)
+            {
+                Vector fresh;
+                freshAt (input[r], t, fresh);
+                lanes[r].step (fresh, &running);
+            }
         }
         for (int t = kLast; t < count; ++t)
-        {
-            Vector fresh;
-            freshAt (input, t, fresh);
-            step (fresh, nullptr);
-            emit (output, t - kLast);
-        }
+            for (int r = 0; r < N; ++r)
+            {
+                Vector fresh;
+                freshAt (input[r], t, fresh);
+                lanes[r].step (fresh, nullptr);
+                lanes[r].emit (output[r], t - kLast);
+            }
 #pragma GCC unroll 8
         for (int u = 0; u < kLast; ++u)
         {
             Mask running[kVectorCount];
             for (int v = 0; v < kVectors; ++v)
                 running[v] = section[v] > u;
-            step (Vector {}, &running);
-            emit (output, count + u - kLast);
+            for (int r = 0; r < N; ++r)
+            {
+                lanes[r].step (Vector {}, &running);
+                lanes[r].emit (output[r], count + u - kLast);
+            }
         }
     }
 
@@ -209,9 +231,9 @@ struct Biquad::Skewed
     [[gnu::always_inline]] static void runOver (Biquad* const (&chains)[(size_t) Channels], const float* const (&input)[(size_t) Channels],
                                                 float* const (&output)[(size_t) Channels], int count) noexcept
     {
-        Skewed lanes (chains);
-        lanes.run (input, output, count);
-        lanes.save (chains);
+        Skewed lanes[1] { Skewed (chains) };
+        runAll (lanes, OneSet<const float* const[(size_t) Channels]> { input }, OneSet<float* const[(size_t) Channels]> { output }, count);
+        lanes[0].save (chains);
     }
 };
 
@@ -248,19 +270,9 @@ public:
     [[gnu::always_inline]] void run (const float* const (&input)[(size_t) Channels], float* const (&output)[(size_t) Channels],
                                      int count) noexcept
     {
-        if (count <= 0)
-            return;
-        // On a copy, so the states stay in registers: a store to a block
-        // could otherwise change them, as far as the compiler knows.
-        Lanes now = held;
-        for (size_t v = 0; v < Lanes::kVectorCount; ++v)
-            now.y[v] = Vector {};
-        now.run (input, output, count);
-        for (size_t v = 0; v < Lanes::kVectorCount; ++v)
-        {
-            held.s1[v] = now.s1[v];
-            held.s2[v] = now.s2[v];
-        }
+        Held* const self[1] = { this };
+        runHeld<1> (self, OneSet<const float* const[(size_t) Channels]> { input }, OneSet<float* const[(size_t) Channels]> { output },
+                    count);
     }
 
     /** `run` of N single chains at once, each over its own input into its
@@ -270,76 +282,14 @@ public:
                                                     int count) noexcept
     {
         static_assert (Channels == 1 && N >= 1);
-        if (count <= 0)
-            return;
-        if (count < Lanes::kLast)
-        {
-            for (int r = 0; r < N; ++r)
-            {
-                const float* const from[1] = { inputs[r] };
-                float* const to[1] = { outputs[r] };
-                chains[r]->run (from, to, count);
-            }
-            return;
-        }
-        Lanes now[(size_t) N];
+        const float* in[(size_t) N][1];
+        float* out[(size_t) N][1];
         for (int r = 0; r < N; ++r)
         {
-            now[r] = chains[r]->held;
-            for (size_t v = 0; v < Lanes::kVectorCount; ++v)
-                now[r].y[v] = Vector {};
+            in[r][0] = inputs[r];
+            out[r][0] = outputs[r];
         }
-        Mask section[Lanes::kVectorCount];
-        for (int v = 0; v < Lanes::kVectors; ++v)
-            Lanes::sectionOfLanes (v, section[v]);
-
-        // As `Skewed::run`: the steps that fill the lanes, those with every
-        // lane running, then those that empty them.
-#pragma GCC unroll 8
-        for (int t = 0; t < Lanes::kLast; ++t)
-        {
-            Mask running[Lanes::kVectorCount];
-            for (int v = 0; v < Lanes::kVectors; ++v)
-                running[v] = section[v] <= t;
-            for (int r = 0; r < N; ++r)
-            {
-                const float* const in[1] = { inputs[r] };
-                Vector fresh;
-                Lanes::freshAt (in, t, fresh);
-                now[r].step (fresh, &running);
-            }
-        }
-        for (int t = Lanes::kLast; t < count; ++t)
-        {
-            for (int r = 0; r < N; ++r)
-            {
-                const float* const in[1] = { inputs[r] };
-                Vector fresh;
-                Lanes::freshAt (in, t, fresh);
-                now[r].step (fresh, nullptr);
-                float* const to[1] = { outputs[r] };
-                now[r].emit (to, t - Lanes::kLast);
-            }
-        }
-#pragma GCC unroll 8
-        for (int u = 0; u < Lanes::kLast; ++u)
-        {
-            Mask running[Lanes::kVectorCount];
-            for (int v = 0; v < Lanes::kVectors; ++v)
-                running[v] = section[v] > u;
-            for (int r = 0; r < N; ++r)
-            {
-                now[r].step (Vector {}, &running);
-                float* const to[1] = { outputs[r] };
-                now[r].emit (to, count + u - Lanes::kLast);
-            }
-        }
-        for (int r = 0; r < N; ++r)
-            for (size_t v = 0; v < Lanes::kVectorCount; ++v)
-            {
-                chains[r]->held.s1[v] = now[r].s1[v];
-                chains[r]->held.s2[v] = now[r].s2[v];
-            }
+        runHeld<N> (chains, in, out, count);
     }
 
 private:
@@ -350,5 +300,28 @@ private:
     using Mask = std::conditional_t<kWide, lanes::Int8, lanes::Int4>;
     using Lanes = Skewed<Vector, Mask, Channels, Sections>;
     Lanes held;
+
+    template <int N, typename Inputs, typename Outputs>
+    [[gnu::always_inline]] static void runHeld (Held* const* chains, const Inputs& input, const Outputs& output, int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        // On copies, so the states stay in registers: a store to a block
+        // could otherwise change them, as far as the compiler knows.
+        Lanes now[(size_t) N];
+        for (int r = 0; r < N; ++r)
+        {
+            now[r] = chains[r]->held;
+            for (size_t v = 0; v < Lanes::kVectorCount; ++v)
+                now[r].y[v] = Vector {};
+        }
+        Lanes::runAll (now, input, output, count);
+        for (int r = 0; r < N; ++r)
+            for (size_t v = 0; v < Lanes::kVectorCount; ++v)
+            {
+                chains[r]->held.s1[v] = now[r].s1[v];
+                chains[r]->held.s2[v] = now[r].s2[v];
+            }
+    }
 };
 } // namespace pelto::vox
