@@ -24,7 +24,7 @@ template <typename Blocks>
 struct OneSet
 {
     Blocks& blocks;
-    Blocks& operator[] (int) const noexcept { return blocks; }
+    Blocks& operator[] (size_t) const noexcept { return blocks; }
 };
 
 template <typename Vector, typename Mask, int Channels, int Sections>
@@ -160,7 +160,7 @@ struct Biquad::Skewed
     /** `N` sets of lanes, each over its own blocks: `input[r]` and
         `output[r]` are set r's (arrays of `Channels` blocks). Each set's
         steps wait on its own last, so several sets' steps interleave. */
-    template <int N, typename Inputs, typename Outputs>
+    template <size_t N, typename Inputs, typename Outputs>
     [[gnu::always_inline]] static void runAll (Skewed (&lanes)[N], const Inputs& input, const Outputs& output, int count) noexcept
     {
         Mask section[kVectorCount];
@@ -176,7 +176,7 @@ struct Biquad::Skewed
                 Mask running[kVectorCount];
                 for (int v = 0; v < kVectors; ++v)
                     running[v] = (section[v] <= t) & (t - section[v] < count);
-                for (int r = 0; r < N; ++r)
+                for (size_t r = 0; r < N; ++r)
                 {
                     Vector fresh {};
                     if (t < count)
@@ -198,7 +198,7 @@ struct Biquad::Skewed
             Mask running[kVectorCount];
             for (int v = 0; v < kVectors; ++v)
                 running[v] = section[v] <= t;
-            for (int r = 0; r < N; ++r)
+            for (size_t r = 0; r < N; ++r)
             {
                 Vector fresh;
                 freshAt (input[r], t, fresh);
@@ -206,7 +206,7 @@ struct Biquad::Skewed
             }
         }
         for (int t = kLast; t < count; ++t)
-            for (int r = 0; r < N; ++r)
+            for (size_t r = 0; r < N; ++r)
             {
                 Vector fresh;
                 freshAt (input[r], t, fresh);
@@ -219,7 +219,7 @@ struct Biquad::Skewed
             Mask running[kVectorCount];
             for (int v = 0; v < kVectors; ++v)
                 running[v] = section[v] > u;
-            for (int r = 0; r < N; ++r)
+            for (size_t r = 0; r < N; ++r)
             {
                 lanes[r].step (Vector {}, &running);
                 lanes[r].emit (output[r], count + u - kLast);
