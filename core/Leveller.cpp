@@ -12,12 +12,6 @@ float poleFor (double rate, double seconds) noexcept
     return (float) std::exp (-1.0 / (seconds * rate));
 }
 
-// The slow average of the reduction one sample on. Weighed as two products
-// so that it waits on the new reduction for one multiply-add only.
-[[gnu::always_inline]] inline float averaged (float average, float now, float coefficient) noexcept
-{
-    return now * (1.0f - coefficient) + average * coefficient;
-}
 // Levels in place to dB over `threshold`, eight at a time, the last few of a
 // piece too: one way through for every sample, so no level depends on where
 // a block ends.
@@ -52,16 +46,6 @@ void Leveller::prepare (double rate) noexcept
     holdCount = 0;
     holdSamples = (int32_t) (0.005 * rate);
     maxReduction = 1.0e9f;
-}
-
-// The release coefficient: slower the longer the reduction has been held
-// (its average, the slowest from 10 dB). Each sample's step waits on it, so
-// the tenth goes into the slope, worked out once, rather than onto the
-// average.
-[[gnu::always_inline]] inline float Leveller::releaseFor (float average) const noexcept
-{
-    const float held = std::min (std::max (average, 0.0f), 10.0f);
-    return releaseFast + (releaseSlow - releaseFast) * 0.1f * held;
 }
 
 // One step of a reduction toward its target: the attack when it rises, else
@@ -99,47 +83,62 @@ void Leveller::prepare (double rate) noexcept
     return now;
 }
 
+namespace
+{
+// Below this a reduction and its average are let go to none (see `rest`).
+constexpr float kLetGo = 1.0e-7f;
+} // namespace
+
+bool Leveller::releasesAlone() const noexcept
+{
+    // Each release step lands between the reduction and the target (its
+    // coefficient is below 1), and the knee test is monotonic in the
+    // reduction: with neither end in the knee, no step of a stretch is. From
+    // at or above the target every step is a release.
+    const float target = restTarget();
+    const float intoKnee = -1000.0f - thresholdDb + 0.5f * kneeDb;
+    const bool atNone = target == 0.0f && reduction == 0.0f && avgReduction == 0.0f;
+    return ! atNone && ! (reduction < intoKnee) && ! (target < intoKnee) && ! (target > reduction);
+}
+
+Leveller::Releasing Leveller::releasing() const noexcept
+{
+    return { *this, restTarget(), reduction, avgReduction };
+}
+
+void Leveller::endRelease (const Releasing& steps) noexcept
+{
+    reduction = steps.now;
+    avgReduction = steps.average;
+    if (steps.target == 0.0f && std::abs (reduction) < kLetGo && std::abs (avgReduction) < kLetGo)
+        reduction = avgReduction = 0.0f;
+}
+
 PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
 {
+    // Let go to none, where every step stays at none.
+    if (restTarget() == 0.0f && reduction == 0.0f && avgReduction == 0.0f)
+        return;
+
+    if (releasesAlone())
+    {
+        auto steps = releasing();
+        for (int j = 0; j < count; ++j)
+            steps();
+        endRelease (steps);
+        return;
+    }
+
     // A level so low that no reduction is wanted, as for any input far below
     // the knee: the steps of `nextReduction` with the knee at 0 and the
     // target fixed, the state in registers. A reduction that would bring the
     // level back into the knee (none within the range it keeps to) takes the
     // full step instead.
     float now = reduction, average = avgReduction;
-    const float wanted = 0.0f * amount;
-    const float target = wanted < maxReduction ? wanted : maxReduction;
+    const float target = restTarget();
     const Knee curve = knee();
     const float overThreshold = -1000.0f - thresholdDb;
     const auto inKnee = [overThreshold, half = curve.half] (float r) { return r < overThreshold + half; };
-
-    // Each step lands between the reduction and the target (its coefficient
-    // is below 1), and the knee test is monotonic in the reduction: with
-    // neither end in the knee, no step of the block is.
-    if (! inKnee (now) && ! inKnee (target))
-    {
-        // From at or above the target every step is a release (the
-        // reduction never passes the target), with the coefficients held.
-        if (! (target > now))
-        {
-            const float averaging = avgCoef;
-            for (int j = 0; j < count; ++j)
-            {
-                const float coefficient = releaseFor (average);
-                now = target + (now - target) * coefficient;
-                average = averaged (average, now, averaging);
-            }
-        }
-        else
-        {
-            for (int j = 0; j < count; ++j)
-                stepTowards (target, now, average);
-        }
-        reduction = now;
-        avgReduction = average;
-        return;
-    }
-
     for (int j = 0; j < count; ++j)
     {
         if (inKnee (now))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -33,9 +34,39 @@ struct Leveller
     void process (float* left, float* right, int count) noexcept;
 
     /** Moves the reduction on by `count` samples of an input far below the
-        knee, exactly as `process` would, without touching any sample: for a
-        chain standing still in silence. The detector keeps what it holds. */
+        knee, as `process` would, without touching any sample: for a chain
+        standing still in silence. The detector keeps what it holds. Exactly
+        as `process`, except that a reduction and an average released to
+        within 1e-7 dB of none are let go to none, which then rests at no
+        cost: the gains they would still have made differ from 1 by less
+        than 1e-8, and the release they would have slowed by less than -140
+        dB in the sound when it returns. */
     void rest (int count) noexcept;
+
+    /** The steps of `rest`, one sample a call, where the reduction only
+        releases throughout (the usual case in silence): for a caller's loop
+        with waits of its own that these steps fill. */
+    struct Releasing
+    {
+        const Leveller& leveller;
+        float target, now, average;
+
+        [[gnu::always_inline]] void operator()() noexcept
+        {
+            const float coefficient = leveller.releaseFor (average);
+            now = target + (now - target) * coefficient;
+            average = averaged (average, now, leveller.avgCoef);
+        }
+    };
+
+    /** A `Releasing` from the present state where it gives what `rest`
+        would: neither the reduction nor its target in the knee, the
+        reduction not below the target, and not yet let go to none. */
+    bool releasesAlone() const noexcept;
+    Releasing releasing() const noexcept;
+
+    /** Takes back the state of a `Releasing` that moved on, as `rest` would. */
+    void endRelease (const Releasing& steps) noexcept;
 
 private:
     /** The knee's terms that stay the same from sample to sample. */
@@ -50,7 +81,24 @@ private:
     /** The reduction `now` (its average `average`) after one sample whose
         detector reads `overThreshold` dB above the threshold. */
     float nextReduction (float overThreshold, const Knee& curve, float& now, float& average) const noexcept;
-    float releaseFor (float average) const noexcept;
+    // The release coefficient: slower the longer the reduction has been
+    // held (its average, the slowest from 10 dB). Each sample's step waits
+    // on it, so the tenth goes into the slope, worked out once, rather than
+    // onto the average.
+    [[gnu::always_inline]] float releaseFor (float average) const noexcept
+    {
+        const float held = std::min (std::max (average, 0.0f), 10.0f);
+        return releaseFast + (releaseSlow - releaseFast) * 0.1f * held;
+    }
+
+    // The slow average of the reduction one sample on. Weighed as two
+    // products so that it waits on the new reduction for one multiply-add only.
+    [[gnu::always_inline]] static float averaged (float average, float now, float coefficient) noexcept
+    {
+        return now * (1.0f - coefficient) + average * coefficient;
+    }
+
+    float restTarget() const noexcept { return 0.0f < maxReduction ? 0.0f : maxReduction; }
     float detect (float l, float r, float& envelope, int32_t& hold, float& mid) const noexcept;
     void stepTowards (float target, float& now, float& average) const noexcept;
 };

@@ -11,6 +11,7 @@
 #include "core/Processor.h"
 
 #include "core/ProcessorSteps.h"
+#include "core/vox/FdnReverbIdle.h"
 #include "core/vox/Quiet.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ int BrimletProcessor::runAwake (int offset, int count) noexcept
     return std::max (last, runSpace (offset, count));
 }
 
-void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
+PELTO_TUNED_FOR_AVX2 void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
 {
     if (count <= 0)
         return;
@@ -117,7 +118,22 @@ void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
     const bool spaceMoves = ! spaceStandsStill();
     if (spaceMoves)
         idleFor (space, count);
-    pelto::vox::FdnReverb::idleTogether (together, moving, count);
+
+    // The leveller's release, a recursion that waits on its last step as
+    // the modulators' do, moves on in their loop, each filling the other's
+    // waits.
+    if (spaceMoves && leveller.releasesAlone())
+    {
+        auto release = leveller.releasing();
+        pelto::vox::FdnReverb::idleTogether (together, moving, count, release);
+        leveller.endRelease (release);
+    }
+    else
+    {
+        pelto::vox::FdnReverb::idleTogether (together, moving, count);
+        if (spaceMoves)
+            leveller.rest (count);
+    }
 
     if (revDuck.depthDb > 0.01f)
         listen (revDuck);
@@ -127,7 +143,6 @@ void BrimletProcessor::rest (int offset, int count, bool silent) noexcept
     if (spaceMoves)
     {
         listen (spaceDuck);
-        leveller.rest (count);
         spaceGain.skip (count);
     }
 }

@@ -2,6 +2,7 @@
 // pre-delay, buffer sizing, stability and recovery.
 
 #include "core/vox/FdnReverb.h"
+#include "core/vox/FdnReverbIdle.h"
 #include "support/Sound.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,19 @@ TEST (FdnReverb, StandingStillKeepsTheModulationInStep)
     EXPECT_EQ (a.right, b.right);
 }
 
+namespace
+{
+/** `idleTogether` with a step of the caller's own alongside, counting its
+    calls; tuned as the reverb's own code is, so the modulators round alike. */
+PELTO_TUNED_FOR_AVX2 int idleCountingAlongside (FdnReverb* const* reverbs, int n, int count)
+{
+    int calls = 0;
+    auto step = [&calls]() noexcept { ++calls; };
+    FdnReverb::idleTogether (reverbs, n, count, step);
+    return calls;
+}
+} // namespace
+
 TEST (FdnReverb, StandingStillTogetherIsStandingStillAlone)
 {
     // Six reverbs whose modulators are at different points of their
@@ -249,13 +263,18 @@ TEST (FdnReverb, StandingStillTogetherIsStandingStillAlone)
             r->set (2.0f + 0.5f * (float) k, 0.6f + 0.15f * (float) k, 9000.0f, 0.0f, 150.0f, 0.8f);
             r->idle (700 * k + 13);
         }
-    for (const int group : { 1, 2, 3, 4, 5, 6 })
+    // Every other stretch with a step alongside, called once a sample
+    // whatever the group, none included.
+    for (const int group : { 0, 1, 2, 3, 4, 5, 6 })
         for (const int stretch : { 5, 4096, 3001 })
         {
             FdnReverb* members[kCount];
             for (int k = 0; k < group; ++k)
                 members[k] = &together[k];
-            FdnReverb::idleTogether (members, group, stretch);
+            if (stretch == 4096)
+                EXPECT_EQ (idleCountingAlongside (members, group, stretch), stretch);
+            else
+                FdnReverb::idleTogether (members, group, stretch);
             for (int k = 0; k < group; ++k)
                 alone[k].idle (stretch);
         }

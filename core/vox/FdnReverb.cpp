@@ -1,6 +1,7 @@
 #include "core/vox/FdnReverb.h"
 
 #include "core/vox/BiquadLanes.h"
+#include "core/vox/FdnReverbIdle.h"
 #include "core/vox/Lanes.h"
 
 #include <algorithm>
@@ -17,10 +18,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kBaseMs[FdnReverb::kLines] = { 29.7f, 37.1f, 41.1f, 43.7f, 53.3f, 59.9f, 67.7f, 73.1f };
 constexpr float kDiffuserMs[FdnReverb::kDiffusers] = { 4.7f, 3.6f, 12.7f, 9.3f };
 constexpr float kDiffusion = 0.62f;
-constexpr int32_t kRenormalisePeriod = 4096;
 const double kShelfGain = std::pow (10.0, -1.5 / 40.0);   // -1.5 dB
 
 using namespace lanes;
+using modulators::kRenormalisePeriod;
+using modulators::renormalise;
+using modulators::rotate;
 
 // Output taps: left = 0.45 (o0 - o2 + o4 + 0.7 o6 - 0.5 o7), right = 0.45 (o1
 // + o3 - o5 + 0.7 o7 - 0.5 o6); the soft voicing narrows them to
@@ -204,25 +207,6 @@ void FdnReverb::gatherInputChain (Biquad (&chain)[3]) const noexcept
 
 namespace
 {
-/** The modulators' phase one sample on; renormalised every 4,096 samples so
-    rounding cannot make them grow or shrink. */
-[[gnu::always_inline]] inline void rotate (Float8& c, Float8& s, const Float8& cs, const Float8& ss) noexcept
-{
-    const Float8 nc = c * cs - s * ss;
-    s = s * cs + c * ss;
-    c = nc;
-}
-
-[[gnu::always_inline]] inline void renormalise (Float8& c, Float8& s) noexcept
-{
-    for (int j = 0; j < FdnReverb::kLines; ++j)
-    {
-        const float norm = std::sqrt (c[j] * c[j] + s[j] * s[j]);
-        c[j] /= norm;
-        s[j] /= norm;
-    }
-}
-
 [[gnu::always_inline]] inline void advance (Float8& c, Float8& s, const Float8& cs, const Float8& ss, int32_t& counter) noexcept
 {
     rotate (c, s, cs, ss);
@@ -722,91 +706,10 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::processTogether (FdnReverb* const* reverbs,
     }
 }
 
-namespace
-{
-/** The modulator steps of `idle` for N reverbs at once, each with its own
-    renormalisation points. */
-template <int N>
-[[gnu::always_inline]] inline void idleInterleaved (Float8 (&c)[N], Float8 (&s)[N], const Float8 (&cs)[N], const Float8 (&ss)[N],
-                                                    int32_t (&counter)[N], int count) noexcept
-{
-    for (int remaining = count; remaining > 0;)
-    {
-        int n = remaining;
-        for (int r = 0; r < N; ++r)
-            n = std::min (n, (int) (kRenormalisePeriod - counter[r]));
-        // Two steps a turn, so that each step's phases land in the registers
-        // the other's came from and none needs copying aside.
-        int i = 0;
-        for (; i + 2 <= n; i += 2)
-            for (int step = 0; step < 2; ++step)
-                for (int r = 0; r < N; ++r)
-                    rotate (c[r], s[r], cs[r], ss[r]);
-        for (; i < n; ++i)
-            for (int r = 0; r < N; ++r)
-                rotate (c[r], s[r], cs[r], ss[r]);
-        remaining -= n;
-        for (int r = 0; r < N; ++r)
-        {
-            counter[r] += n;
-            if (counter[r] >= kRenormalisePeriod)
-            {
-                counter[r] = 0;
-                renormalise (c[r], s[r]);
-            }
-        }
-    }
-}
-} // namespace
-
-template <int N>
-[[gnu::always_inline]] inline void FdnReverb::idleGroup (FdnReverb* const* reverbs, int count) noexcept
-{
-    Float8 c[N], s[N], cs[N], ss[N];
-    int32_t counter[N];
-    for (int r = 0; r < N; ++r)
-    {
-        load (c[r], reverbs[r]->modCos);
-        load (s[r], reverbs[r]->modSin);
-        load (cs[r], reverbs[r]->modCosStep);
-        load (ss[r], reverbs[r]->modSinStep);
-        counter[r] = reverbs[r]->modCounter;
-    }
-    idleInterleaved (c, s, cs, ss, counter, count);
-    for (int r = 0; r < N; ++r)
-    {
-        store (reverbs[r]->modCos, c[r]);
-        store (reverbs[r]->modSin, s[r]);
-        reverbs[r]->modCounter = counter[r];
-        reverbs[r]->readsPlanned = false;
-    }
-}
-
 PELTO_TUNED_FOR_AVX2 void FdnReverb::idleTogether (FdnReverb* const* reverbs, int n, int count) noexcept
 {
-    if (count <= 0)
-        return;
-    FdnReverb* ready[kMostIdleTogether] {};
-    int m = 0;
-    for (int r = 0; r < n; ++r)
-    {
-        if (reverbs[r] == nullptr || ! reverbs[r]->prepared)
-            continue;
-        if (m == kMostIdleTogether)
-        {
-            reverbs[r]->idle (count);
-            continue;
-        }
-        ready[m++] = reverbs[r];
-    }
-    switch (m)
-    {
-        case 4: idleGroup<4> (ready, count); break;
-        case 3: idleGroup<3> (ready, count); break;
-        case 2: idleGroup<2> (ready, count); break;
-        case 1: idleGroup<1> (ready, count); break;
-        default: break;
-    }
+    modulators::NothingAlongside nothing;
+    idleTogether (reverbs, n, count, nothing);
 }
 
 PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
@@ -814,6 +717,7 @@ PELTO_TUNED_FOR_AVX2 void FdnReverb::idle (int count) noexcept
     if (! prepared || count <= 0)
         return;
     FdnReverb* const self[1] = { this };
-    idleGroup<1> (self, count);
+    modulators::NothingAlongside nothing;
+    idleGroup<1> (self, count, nothing);
 }
 } // namespace pelto::vox

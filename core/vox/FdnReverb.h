@@ -62,6 +62,14 @@ public:
     static constexpr int kMostIdleTogether = 4;
     static void idleTogether (FdnReverb* const* reverbs, int n, int count) noexcept;
 
+    /** `idleTogether`, calling `alongside()` once a sample in the same loop:
+        for a caller's own recursion that waits on its last step too, whose
+        waits the modulators' steps then fill. Defined in FdnReverbIdle.h, to
+        be called from code tuned as the reverb's own is, so that the
+        modulators round as they do in `process`. */
+    template <typename Step>
+    static void idleTogether (FdnReverb* const* reverbs, int n, int count, Step& alongside) noexcept;
+
     /** Soft voicing: a high shelf in place of the steep high-pass, a lighter low
         cut in the loop and a narrower stereo image. Set it before `set`, which
         picks the loop's low cut and the input filters that run from it. */
@@ -73,8 +81,8 @@ public:
 
 private:
     void advanceModulators() noexcept;
-    template <int N>
-    static void idleGroup (FdnReverb* const* reverbs, int count) noexcept;
+    template <size_t N, typename Step>
+    static void idleGroup (FdnReverb* const* reverbs, int count, Step& alongside) noexcept;
     void planReads() noexcept;
     /** Where the sample after the write index `writeLessTwo` + 2 (in every
         lane) reads each line at modulator phase `s`. */
