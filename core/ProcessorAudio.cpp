@@ -361,7 +361,7 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
     {
         // A tempo that is missing, not a finite number or outside 20..400 bpm keeps the last one.
         if (const auto bpm = info->getBpm(); bpm.hasValue() && usableNumber (*bpm) && *bpm > 20.0 && *bpm < 400.0)
-            tempo = *bpm;
+            show (tempo, *bpm);
 
         if (const auto signature = info->getTimeSignature();
             signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1)
@@ -386,11 +386,11 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
         blockPpq = nextPpq;
     nextPpq = blockPpq + numSamples * tempo.load() / 60.0 / sampleRate;
 
-    shownTempo = tempo.load();
-    shownPpq = blockPpq;
-    shownPlaying = isPlaying;
-    shownBarBeats = barBeats;
-    shownBarPhase = barPhase;
+    show (shownTempo, tempo.load());
+    show (shownPpq, blockPpq);
+    show (shownPlaying, isPlaying);
+    show (shownBarBeats, barBeats);
+    show (shownBarPhase, barPhase);
 }
 
 void BrimletProcessor::feedVoiceCapture (int numSamples) noexcept
@@ -666,10 +666,10 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<floa
 PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
     const double window = std::max (scopeWindowPpq(), 0.25);
-    scopeWindow = window;
+    show (scopeWindow, window);
 
-    inPeak = std::max (0.9f * inPeak.load(), blockPeakIn);
-    outPeak = std::max (0.9f * outPeak.load(), blockPeakOut);
+    show (inPeak, std::max (0.9f * inPeak.load(), blockPeakIn));
+    show (outPeak, std::max (0.9f * outPeak.load(), blockPeakOut));
     blockPeakIn = blockPeakOut = 0.0f;
 
     const float* const dryL = dry.getReadPointer (0);
@@ -713,8 +713,8 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
 
         if (column != scopeColumn)
         {
-            scopeIn[(size_t) scopeColumn] = scopeAccIn;
-            scopeOut[(size_t) scopeColumn] = scopeAccOut;
+            show (scopeIn[(size_t) scopeColumn], scopeAccIn);
+            show (scopeOut[(size_t) scopeColumn], scopeAccOut);
             scopeAccIn = scopeAccOut = 0.0f;
             scopeColumn = column;
         }

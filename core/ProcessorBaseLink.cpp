@@ -86,7 +86,7 @@ void ProcessorBase::readKeySource (int numSamples) noexcept
     const int source = keySlot.load();
     if (source < 0)
     {
-        keyStatus = 0;
+        show (keyStatus, 0);
     }
     else
     {
@@ -95,9 +95,9 @@ void ProcessorBase::readKeySource (int numSamples) noexcept
         const auto now = b.nowMs();
         for (int i = 0; i < numSamples; ++i)
             keyMax = std::max (keyMax, b.read (source, isPlaying ? samplePos + i : -1, lag, now));
-        keyStatus = 2;
+        show (keyStatus, 2);
     }
-    keyLevel = std::max (keyMax, 0.85f * keyLevel.load());
+    show (keyLevel, std::max (keyMax, 0.85f * keyLevel.load()));
 }
 
 void ProcessorBase::reportSound (float outputPeak) noexcept
