@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace pelto::vox
 {
@@ -37,6 +38,12 @@ constexpr int32_t kRenormalisePeriod = 4096;
     }
 }
 
+/** A step that does nothing, for the modulators alone. */
+struct NothingAlongside
+{
+    void operator()() const noexcept {}
+};
+
 /** The modulator steps of `idle` for N reverbs at once, each with its own
     renormalisation points, and `alongside` once a sample. */
 template <size_t N, typename Step>
@@ -52,6 +59,7 @@ template <size_t N, typename Step>
         // Two steps a turn, so that each step's phases land in the registers
         // the other's came from and none needs copying aside.
         int i = 0;
+        if constexpr (std::is_same_v<Step, NothingAlongside>)
         for (; i + 2 <= n; i += 2)
             for (int step = 0; step < 2; ++step)
             {
@@ -78,11 +86,6 @@ template <size_t N, typename Step>
     }
 }
 
-/** A step that does nothing, for the modulators alone. */
-struct NothingAlongside
-{
-    void operator()() const noexcept {}
-};
 } // namespace modulators
 
 template <size_t N, typename Step>
