@@ -87,7 +87,10 @@ private:
     // onto the average.
     [[gnu::always_inline]] float releaseFor (float average) const noexcept
     {
-        const float held = std::min (std::max (average, 0.0f), 10.0f);
+        // Written as the processor's own max and min take them, one step
+        // each, where std::max and std::min would branch or blend.
+        const float positive = average > 0.0f ? average : 0.0f;
+        const float held = positive < 10.0f ? positive : 10.0f;
         return releaseFast + (releaseSlow - releaseFast) * 0.1f * held;
     }
 
