@@ -56,17 +56,18 @@ template <size_t N, typename Step>
         int n = remaining;
         for (size_t r = 0; r < N; ++r)
             n = std::min (n, (int) (kRenormalisePeriod - counter[r]));
-        // Two steps a turn, so that each step's phases land in the registers
-        // the other's came from and none needs copying aside.
+        // Alone, two steps a turn, so that each step's phases land in the
+        // registers the other's came from and none needs copying aside. With
+        // a step alongside, one a turn: two would leave the caller's
+        // recursion no registers, and its chain would wait on the stack.
         int i = 0;
         if constexpr (std::is_same_v<Step, NothingAlongside>)
-        for (; i + 2 <= n; i += 2)
-            for (int step = 0; step < 2; ++step)
-            {
-                for (size_t r = 0; r < N; ++r)
-                    rotate (c[r], s[r], cs[r], ss[r]);
-                alongside();
-            }
+        {
+            for (; i + 2 <= n; i += 2)
+                for (int step = 0; step < 2; ++step)
+                    for (size_t r = 0; r < N; ++r)
+                        rotate (c[r], s[r], cs[r], ss[r]);
+        }
         for (; i < n; ++i)
         {
             for (size_t r = 0; r < N; ++r)
