@@ -1,5 +1,7 @@
 #include "core/AutoRec.h"
 
+#include "core/Shown.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -169,21 +171,22 @@ void AutoRec::beginBlock (const juce::Optional<juce::AudioPlayHead::PositionInfo
         {
             const auto step = position - ppq.load();
             if (step < -1e-6 || step > 2.0 * std::max (lastStep.load(), 0.01) + 0.01)
-                jumpFloor = position;
+                pelto::show (jumpFloor, position);
             if (step > 0.0 && step < 4.0)
-                lastStep = step;
+                pelto::show (lastStep, step);
         }
         else
         {
-            jumpFloor = position;
-            startMs = now;
+            pelto::show (jumpFloor, position);
+            pelto::show (startMs, now);
         }
     }
 
-    ppq = position;
-    bpm = tempo;
-    playing = isPlaying;
-    hostRecording = isRecording && isPlaying;
+    // Shown to the window and the message thread.
+    pelto::show (ppq, position);
+    pelto::show (bpm, tempo);
+    pelto::show (playing, isPlaying);
+    pelto::show (hostRecording, isRecording && isPlaying);
 
     HostEv ev;
     while (queue.pop (ev))
@@ -194,7 +197,7 @@ void AutoRec::beginBlock (const juce::Optional<juce::AudioPlayHead::PositionInfo
         ring.push (ev);
     }
 
-    blockMs = now;
+    pelto::show (blockMs, now);
 }
 
 void AutoRec::playBack() noexcept

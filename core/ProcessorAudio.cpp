@@ -3,6 +3,7 @@
 #include "core/Processor.h"
 
 #include "core/ProcessorSteps.h"
+#include "core/Shown.h"
 #include "core/vox/BiquadLanes.h"
 #include "core/vox/FastMath.h"
 #include "core/vox/Lanes.h"
@@ -43,7 +44,7 @@ constexpr BandSetting kSpaceBands[pelto::vox::MultiBand::kBands] = {
 // Two sections at these k (twice the Q) make a fourth-order Butterworth.
 constexpr double kButterworthK[2] = { 1.08, 2.62 };
 
-/** The largest sample the effects are fed and the meters show (+60 dBFS). */
+/** The largest sample the effects are fed and the meters pelto::show (+60 dBFS). */
 constexpr float kLoudest = 1000.0f;
 
 /** A send that is not a finite number (a broken input block) is fed as
@@ -361,7 +362,7 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
     {
         // A tempo that is missing, not a finite number or outside 20..400 bpm keeps the last one.
         if (const auto bpm = info->getBpm(); bpm.hasValue() && usableNumber (*bpm) && *bpm > 20.0 && *bpm < 400.0)
-            show (tempo, *bpm);
+            pelto::show (tempo, *bpm);
 
         if (const auto signature = info->getTimeSignature();
             signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1)
@@ -386,11 +387,11 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
         blockPpq = nextPpq;
     nextPpq = blockPpq + numSamples * tempo.load() / 60.0 / sampleRate;
 
-    show (shownTempo, tempo.load());
-    show (shownPpq, blockPpq);
-    show (shownPlaying, isPlaying);
-    show (shownBarBeats, barBeats);
-    show (shownBarPhase, barPhase);
+    pelto::show (shownTempo, tempo.load());
+    pelto::show (shownPpq, blockPpq);
+    pelto::show (shownPlaying, isPlaying);
+    pelto::show (shownBarBeats, barBeats);
+    pelto::show (shownBarPhase, barPhase);
 }
 
 void BrimletProcessor::feedVoiceCapture (int numSamples) noexcept
@@ -666,10 +667,10 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::mixAndBypass (juce::AudioBuffer<floa
 PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept
 {
     const double window = std::max (scopeWindowPpq(), 0.25);
-    show (scopeWindow, window);
+    pelto::show (scopeWindow, window);
 
-    show (inPeak, std::max (0.9f * inPeak.load(), blockPeakIn));
-    show (outPeak, std::max (0.9f * outPeak.load(), blockPeakOut));
+    pelto::show (inPeak, std::max (0.9f * inPeak.load(), blockPeakIn));
+    pelto::show (outPeak, std::max (0.9f * outPeak.load(), blockPeakOut));
     blockPeakIn = blockPeakOut = 0.0f;
 
     const float* const dryL = dry.getReadPointer (0);
@@ -713,8 +714,8 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
 
         if (column != scopeColumn)
         {
-            show (scopeIn[(size_t) scopeColumn], scopeAccIn);
-            show (scopeOut[(size_t) scopeColumn], scopeAccOut);
+            pelto::show (scopeIn[(size_t) scopeColumn], scopeAccIn);
+            pelto::show (scopeOut[(size_t) scopeColumn], scopeAccOut);
             scopeAccIn = scopeAccOut = 0.0f;
             scopeColumn = column;
         }

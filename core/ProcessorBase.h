@@ -196,16 +196,6 @@ public:
     /** Renames this instance after the host's track. */
     void updateTrackProperties (const TrackProperties& properties) override;
 
-    /** How the audio thread hands the window and the host's other threads a
-        value of its own. Each value stands alone, so a release store does:
-        a plain write here, where a sequentially consistent one would first
-        wait for every earlier store of the block to drain. */
-    template <typename T>
-    static void show (std::atomic<T>& to, T value) noexcept
-    {
-        to.store (value, std::memory_order_release);
-    }
-
     // Fields the window, the preset model and the audio path share.
     bool splashDone = false;
     std::atomic<int32_t> linkSlot { -1 }; // atomic: the audio thread gives up a slot taken over

@@ -2,6 +2,7 @@
 
 #include "core/DiagLog.h"
 #include "core/Link.h"
+#include "core/Shown.h"
 
 #include <cmath>
 
