@@ -91,9 +91,13 @@ struct Ducker
         gain = gainFor (envelope);
     }
 
+    /** Where an envelope falling in silence is let go to zero. */
+    static constexpr float kLetGo = 1.0e-10f;
+
     /** `listen` over `count` detector inputs of exact silence (all zero),
         without reading them: the envelope, never negative, only holds or
-        falls, so each step is one product. */
+        falls, so each step is one product. An envelope fallen below
+        kLetGo is then let go to zero. */
     void listenToSilence (int count) noexcept
     {
         if (count <= 0)
@@ -127,8 +131,11 @@ struct Ducker
             envelope = envelope * r * r * r * r * r * r * r * r;
         for (; j < count; ++j)
             envelope = envelope * r;
-        env = envelope;
-        gain = gainFor (envelope);
+        // Fallen this far, it is let go to zero, where it then stays at no
+        // cost: its gain is already that of none, and the most it could
+        // still add to a returning level is far below -120 dBFS.
+        env = envelope < kLetGo ? 0.0f : envelope;
+        gain = gainFor (env);
     }
 
 private:

@@ -1,6 +1,7 @@
 // The short cuts the detectors take while the chain rests in exact silence:
 // a ducker told of zeros ends where one fed the zeros would, bit for bit,
-// whether it holds, falls or has fallen to nothing.
+// whether it holds, falls or has fallen to nothing, except that an envelope
+// fallen below the let-go level is zero, with the same gain.
 
 #include "core/Ducker.h"
 
@@ -27,6 +28,8 @@ const DuckerCase kDuckerCases[] = {
     { "HoldLongerThanTheBlock", 0.5f, 200, 190, 63 },
     { "AlreadyAtZero", 0.0f, 0, 0, 64 },
     { "DownToNothing", 1.0e-30f, 0, 0, 3 * 48000 },
+    { "JustAboveTheLetGo", 2.0e-10f, 0, 0, 1000 },
+    { "BelowTheLetGo", 0.5f, 0, 0, 48000 * 8 },
 };
 } // namespace
 
@@ -47,7 +50,10 @@ TEST (DuckerAtRest, SilenceEndsWhereZerosFedInWouldEnd)
         fed.listen (zeros.data(), c.count);
         told.listenToSilence (c.count);
 
-        EXPECT_EQ (told.env, fed.env) << c.name;
+        if (fed.env < Ducker::kLetGo)
+            EXPECT_EQ (told.env, 0.0f) << c.name;
+        else
+            EXPECT_EQ (told.env, fed.env) << c.name;
         EXPECT_EQ (told.gain, fed.gain) << c.name;
         EXPECT_EQ (told.holdCount, fed.holdCount) << c.name;
         EXPECT_EQ (told.thresholdLin, fed.thresholdLin) << c.name;
