@@ -377,8 +377,14 @@ void BrimletProcessor::readHostFacts (int numSamples, const juce::Optional<juce:
         {
             blockPpq = *ppq;
             positionTaken = true;
-            if (const auto barStart = info->getPpqPositionOfLastBarStart(); barStart.hasValue() && usableNumber (*barStart))
+            // The bar's start moves once a bar: its phase is worked out again only then.
+            if (const auto barStart = info->getPpqPositionOfLastBarStart();
+                barStart.hasValue() && usableNumber (*barStart) && (*barStart != phaseOfBarStart || barBeats != phaseOfBarBeats))
+            {
+                phaseOfBarStart = *barStart;
+                phaseOfBarBeats = barBeats;
                 barPhase = std::fmod (*barStart, barBeats);
+            }
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -214,6 +215,7 @@ public:
     std::atomic<double> tempo { 120.0 };
     double blockPpq = 0.0;
     double barPhase = 0.0;
+    double phaseOfBarStart = std::numeric_limits<double>::quiet_NaN(), phaseOfBarBeats = 0.0;   // what barPhase was worked out from
     double barBeats = 4.0;
     bool isPlaying = false;
     int64_t samplePos = 0;
