@@ -701,6 +701,8 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
     // column it left), and the levels between two moves gathered four
     // samples at a time.
     const bool halving = count * beatsPerSample < 0.5 * window;
+    const bool zeros = pelto::vox::silent (dryL, count) && pelto::vox::silent (dryR, count) && pelto::vox::silent (outL, count)
+                       && pelto::vox::silent (outR, count);
     for (int j = 0; j < count;)
     {
         const int column = columnAt (j);
@@ -724,6 +726,14 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
             pelto::show (scopeOut[(size_t) scopeColumn], scopeAccOut);
             scopeAccIn = scopeAccOut = 0.0f;
             scopeColumn = column;
+        }
+
+        // Exact silence in and out, the usual case at rest, adds nothing to
+        // any level.
+        if (zeros)
+        {
+            j = end;
+            continue;
         }
 
         using namespace pelto::vox::lanes;
