@@ -2,11 +2,13 @@
 // tail have stayed below -120 dBFS for as long as the echo lines reach back,
 // the reverbs, the echo and the Space chain stand still and give nothing,
 // while what must stay in step with a running chain - the reverbs'
-// modulators, the level ramps, the duckers' detectors - moves on. They wake
-// at the first sample of the send above -120 dBFS, or as soon as a level
-// ramp or the echo's time glide starts, so the output stays within -120 dBFS
-// of a chain that ran throughout. Rest and wake fall on the same samples
-// whatever the block size.
+// modulators, the level ramps, the duckers' detectors, the leveller's
+// reduction - moves on. (A detector or the reduction fallen far below
+// anything it would act on is let go to zero, where it moves on at no cost.)
+// They wake at the first sample of the send above -120 dBFS, or as soon as a
+// level ramp or the echo's time glide starts, so the output stays within
+// -120 dBFS of a chain that ran throughout. Rest and wake fall on the same
+// samples whatever the block size.
 
 #include "core/Processor.h"
 
