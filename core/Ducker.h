@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 /** Level-driven gain reduction: an effect steps back while the voice is loud
     and opens in the gaps. Every level conversion of the step goes through the
@@ -135,10 +136,27 @@ struct Ducker
         // cost: its gain is already that of none, and the most it could
         // still add to a returning level is far below -120 dBFS.
         env = envelope < kLetGo ? 0.0f : envelope;
-        gain = gainFor (env);
+        gain = env > 0.0f ? gainFor (env) : gainAtNone();
     }
 
 private:
+    // The gain of an envelope at zero, and the settings it was worked out
+    // for: through a long rest it is the gain of every block.
+    float noneGain = 1.0f;
+    float noneGainThreshold = std::numeric_limits<float>::quiet_NaN();
+    float noneGainDepth = std::numeric_limits<float>::quiet_NaN();
+
+    float gainAtNone() noexcept
+    {
+        if (thresholdDb != noneGainThreshold || depthDb != noneGainDepth)
+        {
+            noneGainThreshold = thresholdDb;
+            noneGainDepth = depthDb;
+            noneGain = gainFor (0.0f);
+        }
+        return noneGain;
+    }
+
     /** Advances the envelope by one detector input and returns it. */
     float follow (float level) noexcept
     {

@@ -59,3 +59,30 @@ TEST (DuckerAtRest, SilenceEndsWhereZerosFedInWouldEnd)
         EXPECT_EQ (told.thresholdLin, fed.thresholdLin) << c.name;
     }
 }
+
+TEST (DuckerAtRest, ASettingChangedWhileAtZeroIsHeard)
+{
+    // Fallen to zero, the gain is that of the present threshold and depth,
+    // one far enough down to act even on nothing included.
+    const juce::ScopedNoDenormals noDenormals;
+    Ducker fed, told;
+    fed.prepare (48000.0);
+    told = fed;
+    const std::vector<float> zeros (64, 0.0f);
+    std::vector<float> gains;
+    for (const auto [threshold, depth] : { std::pair { -38.0f, 12.0f }, { -200.0f, 12.0f }, { -200.0f, 6.0f }, { -38.0f, 6.0f } })
+    {
+        for (auto* d : { &fed, &told })
+        {
+            d->thresholdDb = threshold;
+            d->depthDb = depth;
+        }
+        fed.listen (zeros.data(), 64);
+        told.listenToSilence (64);
+        EXPECT_EQ (told.gain, fed.gain) << threshold << " " << depth;
+        gains.push_back (told.gain);
+    }
+    EXPECT_LT (gains[1], gains[2]) << "the low threshold acts, by the depth";
+    EXPECT_LT (gains[2], gains[3]);
+    EXPECT_EQ (gains[0], gains[3]);
+}
