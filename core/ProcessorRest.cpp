@@ -107,7 +107,7 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::rest (int offset, int count, bool si
     const auto idleFor = [&] (pelto::vox::FdnReverb& r, int samples) {
         if (samples == count)
             together[moving++] = &r;
-        else
+        else if (samples > 0)
             r.idle (samples);
     };
     idleFor (reverb, revMixGain.audibleCount (count));
