@@ -701,8 +701,8 @@ PELTO_TUNED_FOR_AVX2 void BrimletProcessor::measureChunk (const juce::AudioBuffe
     // column it left), and the levels between two moves gathered four
     // samples at a time.
     const bool halving = count * beatsPerSample < 0.5 * window;
-    const bool zeros = pelto::vox::silent (dryL, count) && pelto::vox::silent (dryR, count) && pelto::vox::silent (outL, count)
-                       && pelto::vox::silent (outR, count);
+    const float* const measured[] = { dryL, dryR, outL, outR };
+    const bool zeros = pelto::vox::silentAll (measured, count);
     for (int j = 0; j < count;)
     {
         const int column = columnAt (j);

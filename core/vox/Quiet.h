@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +49,21 @@ inline bool silent (const float* x, int count) noexcept
         std::memcpy (&b, x + i, sizeof b);
         bits |= b;
     }
+    return (bits & 0x7fffffffu) == 0;
+}
+
+/** `silent` of several blocks of one length, told in one pass over them. */
+template <size_t N>
+inline bool silentAll (const float* const (&blocks)[N], int count) noexcept
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < N; ++k)
+        {
+            uint32_t b;
+            std::memcpy (&b, blocks[k] + i, sizeof b);
+            bits |= b;
+        }
     return (bits & 0x7fffffffu) == 0;
 }
 
