@@ -444,3 +444,22 @@ TEST (AudioBlock, BrokenInputBlockLeavesNoTrace)
     EXPECT_TRUE (std::isfinite (hit.proc.inPeak.load()));
     EXPECT_LT (hit.proc.inPeak.load(), 1.0f);
 }
+
+TEST (AudioBlock, MetersHearOneSampleInOneChannelOfSilence)
+{
+    // Long silence first, so the chain rests and the meters see nothing at
+    // all; then a block silent but for one sample of the right channel.
+    const double rate = 48000.0;
+    EngineRig rig (rate, 512);
+    rig.prepare();
+    rig.runSilence (48000 * 3);
+    EXPECT_EQ (rig.proc.inPeak.load(), 0.0f);
+    EXPECT_EQ (rig.proc.outPeak.load(), 0.0f);
+
+    Signal left (512, 0.0f), right (512, 0.0f);
+    right[300] = 0.25f;
+    rig.run (left, right);
+    rig.runSilence (512);   // a chunk's peaks reach the meters with the next
+    EXPECT_GT (rig.proc.inPeak.load(), 0.2f);
+    EXPECT_GT (rig.proc.outPeak.load(), 0.01f);
+}
