@@ -44,7 +44,7 @@ constexpr BandSetting kSpaceBands[pelto::vox::MultiBand::kBands] = {
 // Two sections at these k (twice the Q) make a fourth-order Butterworth.
 constexpr double kButterworthK[2] = { 1.08, 2.62 };
 
-/** The largest sample the effects are fed and the meters pelto::show (+60 dBFS). */
+/** The largest sample the effects are fed and the meters show (+60 dBFS). */
 constexpr float kLoudest = 1000.0f;
 
 /** A send that is not a finite number (a broken input block) is fed as

@@ -293,10 +293,10 @@ TEST (FdnReverb, StandingStillTogetherIsStandingStillAlone)
 TEST (FdnReverb, RunningTogetherIsRunningAlone)
 {
     // Six reverbs of different settings (voicing, pre-delay, size), on two
-    // inputs, run in groups of every size up to more than run together, over blocks shorter
-    // than the input filters' lanes and longer than a piece, the rest of each
-    // round alone; their twins always run one by one. The last is never
-    // prepared and stays silent either way.
+    // inputs, run in groups of every size up to more than run together,
+    // over blocks shorter than the input filters' lanes and longer than a
+    // piece, the rest of each round alone; their twins always run one by
+    // one. The last is never prepared and stays silent either way.
     constexpr int kCount = 6;
     FdnReverb together[kCount], alone[kCount];
     for (int k = 0; k < kCount - 1; ++k)

@@ -13,12 +13,6 @@
 
 namespace pelto::vox
 {
-/** `Sections` (up to eight) sections of `Channels` chains in one or two
-    vectors of four sections, section k of chain c in lane Channels (k mod 4)
-    + c of vector k / 4, each section fed the output of the one before it at
-    the step before: step t runs section k on sample t - k. The first and last
-    Sections - 1 steps have lanes with no sample yet or any more, and those
-    keep their states. Each lane computes what `Biquad::process` does. */
 /** One set of blocks as the only entry of a list of sets, for `runAll`. */
 template <typename Blocks>
 struct OneSet
@@ -27,6 +21,12 @@ struct OneSet
     Blocks& operator[] (size_t) const noexcept { return blocks; }
 };
 
+/** `Sections` (up to eight) sections of `Channels` chains in one or two
+    vectors of four sections, section k of chain c in lane Channels (k mod 4)
+    + c of vector k / 4, each section fed the output of the one before it at
+    the step before: step t runs section k on sample t - k. The first and last
+    Sections - 1 steps have lanes with no sample yet or any more, and those
+    keep their states. Each lane computes what `Biquad::process` does. */
 template <typename Vector, typename Mask, int Channels, int Sections>
 struct Biquad::Skewed
 {
