@@ -89,6 +89,11 @@ namespace
 constexpr float kLetGo = 1.0e-7f;
 } // namespace
 
+bool Leveller::letGo() const noexcept
+{
+    return restTarget() == 0.0f && reduction == 0.0f && avgReduction == 0.0f;
+}
+
 bool Leveller::releasesAlone() const noexcept
 {
     // Each release step lands between the reduction and the target (its
@@ -96,9 +101,8 @@ bool Leveller::releasesAlone() const noexcept
     // reduction: with neither end in the knee, no step of a stretch is. From
     // at or above the target every step is a release.
     const float target = restTarget();
-    const float intoKnee = -1000.0f - thresholdDb + 0.5f * kneeDb;
-    const bool atNone = target == 0.0f && reduction == 0.0f && avgReduction == 0.0f;
-    return ! atNone && ! (reduction < intoKnee) && ! (target < intoKnee) && ! (target > reduction);
+    const float intoKnee = restKneeEdge();
+    return ! letGo() && ! (reduction < intoKnee) && ! (target < intoKnee) && ! (target > reduction);
 }
 
 Leveller::Releasing Leveller::releasing() const noexcept
@@ -117,7 +121,7 @@ void Leveller::endRelease (const Releasing& steps) noexcept
 PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
 {
     // Let go to none, where every step stays at none.
-    if (restTarget() == 0.0f && reduction == 0.0f && avgReduction == 0.0f)
+    if (letGo())
         return;
 
     if (releasesAlone())
@@ -138,7 +142,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::rest (int count) noexcept
     const float target = restTarget();
     const Knee curve = knee();
     const float overThreshold = -1000.0f - thresholdDb;
-    const auto inKnee = [overThreshold, half = curve.half] (float r) { return r < overThreshold + half; };
+    const auto inKnee = [edge = restKneeEdge()] (float r) { return r < edge; };
     for (int j = 0; j < count; ++j)
     {
         if (inKnee (now))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -101,7 +100,12 @@ private:
         return now * (1.0f - coefficient) + average * coefficient;
     }
 
+    // At rest: the target of a level far below the knee, the reduction
+    // under which that level would be in the knee, and whether the
+    // reduction has been let go to none.
     float restTarget() const noexcept { return 0.0f < maxReduction ? 0.0f : maxReduction; }
+    float restKneeEdge() const noexcept { return (-1000.0f - thresholdDb) + 0.5f * kneeDb; }
+    bool letGo() const noexcept;
     float detect (float l, float r, float& envelope, int32_t& hold, float& mid) const noexcept;
     void stepTowards (float target, float& now, float& average) const noexcept;
 };
