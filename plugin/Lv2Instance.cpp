@@ -3,6 +3,9 @@
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace brimlet_plugin
 {
 namespace
@@ -74,10 +77,19 @@ Lv2Instance::Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
 
     // JUCE's side gave the processor its own play head when it made it.
     processor.setPlayHead (&playHead);
+
+    // It also prepared the processor for the host's longest block.
+    plainCapacity = std::max (0, processor.getBlockSize());
+    const auto channels = std::max (numAudioInputs, numAudioOutputs);
+    plainStorage.assign ((size_t) channels * (size_t) plainCapacity, 0.0f);
+    for (uint32_t ch = 0; ch < channels; ++ch)
+        plainChannels.push_back (plainStorage.data() + (size_t) ch * (size_t) plainCapacity);
+    processor.addListener (this);
 }
 
 Lv2Instance::~Lv2Instance()
 {
+    processor.removeListener (this);
     juce.cleanup (inner);
 }
 
@@ -109,6 +121,10 @@ void Lv2Instance::connect (uint32_t port, void* data) noexcept
         juce.connect_port (inner, port, data != nullptr ? data : spareOut.data());
         return;
     }
+    else if (port == latencyPort())
+        hostLatency = static_cast<float*> (data);
+    else if (port == freeWheelingPort())
+        hostFreeWheeling = static_cast<const float*> (data);
     else if (port == enabledPort())
     {
         // Kept from JUCE's side, which would write it into the bypass
@@ -157,8 +173,57 @@ void Lv2Instance::run (uint32_t numSamples) noexcept
 
     readHostEvents();
     followEnabledPort();
-    juce.run (inner, numSamples);
+    // A change heard from here on goes to JUCE's side with the next block.
+    if (eventsForJuce || juceHasNews.exchange (false, std::memory_order_acq_rel) || ! runPlain (numSamples, *out))
+        juce.run (inner, numSamples);
     appendValues (capacity);
+}
+
+bool Lv2Instance::runPlain (uint32_t numSamples, LV2_Atom_Sequence& out) noexcept
+{
+    if (numSamples > (uint32_t) plainCapacity)
+        return false;   // JUCE's side copes with a host that broke its promise as it does
+
+    // What JUCE's side does in such a block, in its order.
+    const int n = (int) numSamples;
+    const auto bytes = (size_t) numSamples * sizeof (float);
+    noMidi.clear();
+    processor.setNonRealtime (hostFreeWheeling != nullptr && *hostFreeWheeling > 0.5f);
+    for (uint32_t ch = 0; ch < numAudioInputs; ++ch)
+        std::memcpy (plainChannels[ch], inputs[ch] != nullptr ? inputs[ch] : silence, bytes);
+    plainAudio.setDataToReferTo (plainChannels.data(), (int) plainChannels.size(), n);
+
+    bool processed = false;
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        if (! processor.isSuspended())
+        {
+            processor.processBlock (plainAudio, noMidi);
+            processed = true;
+        }
+    }
+    if (processed)
+    {
+        for (uint32_t ch = 0; ch < numAudioOutputs; ++ch)
+            if (outputs[ch] != nullptr)
+                std::memcpy (outputs[ch], plainChannels[ch], bytes);
+    }
+    else
+    {
+        clearOutputs (numSamples);
+    }
+
+    // The empty sequence JUCE's side writes with nothing to report, where it fits.
+    if (out.atom.size >= sizeof (LV2_Atom_Sequence))
+    {
+        out.atom.type = atomSequence;
+        out.atom.size = sizeof (LV2_Atom_Sequence_Body);
+        out.body.unit = 0;
+        out.body.pad = 0;
+    }
+    if (hostLatency != nullptr)
+        *hostLatency = (float) processor.getLatencySamples();
+    return true;
 }
 
 void Lv2Instance::followEnabledPort() noexcept
@@ -176,7 +241,7 @@ void Lv2Instance::followEnabledPort() noexcept
 void Lv2Instance::readHostEvents() noexcept
 {
     playHead.beginBlock();
-    bool forJuce = false;
+    eventsForJuce = false;
     if (hostIn != nullptr && hostIn->atom.type == atomSequence)
     {
         LV2_ATOM_SEQUENCE_FOREACH (hostIn, event)
@@ -186,14 +251,14 @@ void Lv2Instance::readHostEvents() noexcept
             if (isPatchGet (*event))
                 nextAnnounced.store (0);
             else
-                forJuce = true;
+                eventsForJuce = true;
         }
     }
 
     // Parameter values, MIDI or whatever else the host sends reach JUCE's
     // side as they came, the transport with them (its own reading of it goes
     // unused); a block of transport and requests only shows it no events.
-    const auto* shown = forJuce ? hostIn : &noEvents;
+    const auto* shown = eventsForJuce ? hostIn : &noEvents;
     if (shown != juceIn)
     {
         juceIn = shown;

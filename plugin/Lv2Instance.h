@@ -26,14 +26,19 @@ namespace brimlet_plugin
     - The processor reads the host's transport from a play head of its own:
       JUCE's side is shown the host's events only in a block that holds
       something besides the transport and patch:Get, which it leaves alone,
-      so it does not read the position again every block. */
-class Lv2Instance
+      so it does not read the position again every block.
+    - A block that holds nothing for JUCE's side (no host events for it, no
+      parameter, gesture or state change since its last block) is processed
+      here, as JUCE's side would process it, without its per-block scan of
+      every parameter for changes to report: the first change heard sends
+      the next block through JUCE's side again, which reports it. */
+class Lv2Instance : private juce::AudioProcessorListener
 {
 public:
     /** `juceInstance` is JUCE's handle for `processor`, made by `juceDescriptor`. */
     Lv2Instance (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance,
                  juce::AudioProcessor& processor, const LV2_URID_Map& map, double sampleRate);
-    ~Lv2Instance();
+    ~Lv2Instance() override;
 
     Lv2Instance (const Lv2Instance&) = delete;
     Lv2Instance& operator= (const Lv2Instance&) = delete;
@@ -65,12 +70,23 @@ private:
     uint32_t seqOutputPort() const noexcept { return seqInputPort() + 1; }
     uint32_t enabledPort() const noexcept { return seqInputPort() + 4; }
 
+    uint32_t latencyPort() const noexcept { return seqInputPort() + 2; }
+    uint32_t freeWheelingPort() const noexcept { return seqInputPort() + 3; }
+
     void followEnabledPort() noexcept;
+    bool runPlain (uint32_t numSamples, LV2_Atom_Sequence& out) noexcept;
     void readHostEvents() noexcept;
     bool isPatchGet (const LV2_Atom_Event& event) const noexcept;
     void appendValues (uint32_t capacity) noexcept;
     bool appendValue (const AnnouncedParameter& entry, uint32_t capacity) noexcept;
     void clearOutputs (uint32_t numSamples) noexcept;
+
+    // Whatever JUCE's side would have to report makes its next block its own.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { heardChange(); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { heardChange(); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { heardChange(); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { heardChange(); }
+    void heardChange() noexcept { juceHasNews.store (true, std::memory_order_release); }
 
     const LV2_Descriptor& juce;
     const LV2_Handle inner;
@@ -85,7 +101,10 @@ private:
     Lv2PlayHead playHead;
     LV2_Atom_Sequence* hostOut = nullptr;
     std::vector<uint64_t> spareOut;           // for a host that leaves the output sequence unconnected
+    bool eventsForJuce = false;               // this block's host events hold something for it
     const float* hostEnabled = nullptr;
+    float* hostLatency = nullptr;
+    const float* hostFreeWheeling = nullptr;
     bool enabledSeen = true;                  // the port's default
 
     // What each port was last connected to: hosts connect every port again
@@ -98,6 +117,15 @@ private:
     std::vector<AnnouncedParameter> announced;
     juce::AudioProcessorParameter* bypass = nullptr;
     std::atomic<int> nextAnnounced { 0 };     // announced.size() when nothing is pending
+
+    // A plain block's audio, as JUCE's side holds it: every channel of the
+    // larger side, at the prepared block length.
+    std::atomic<bool> juceHasNews { true };
+    std::vector<float> plainStorage;
+    std::vector<float*> plainChannels;
+    juce::AudioBuffer<float> plainAudio;
+    juce::MidiBuffer noMidi;
+    int plainCapacity = 0;
 
     LV2_URID atomObject, atomBlank, atomFloat, atomUrid, atomSequence;
     LV2_URID patchGet, patchSet, patchProperty, patchValue;

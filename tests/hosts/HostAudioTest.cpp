@@ -1,6 +1,7 @@
-// Sound through the built VST3 and LV2 as JUCE's hosting runs them: the same
-// output whatever the block size, no allocation in the audio callback, an
-// exact bypass after its fade, and the echo on the beat.
+// Sound through the built VST3 and LV2 as JUCE's hosting runs them: the
+// processor's own sound, the same output whatever the block size, no
+// allocation in the audio callback, an exact bypass after its fade, and the
+// echo on the beat.
 
 #include "core/Processor.h"
 #include "hosts/HostFormats.h"
@@ -102,6 +103,39 @@ TEST_P (HostedAudio, TheOutputDoesNotDependOnTheBlockSize)
         for (int i = 0; i < outputs[0].getNumSamples(); ++i)
             worst = std::max (worst, std::abs (outputs[0].getSample (ch, i) - outputs[1].getSample (ch, i)));
         EXPECT_LT (worst, 1.0e-3f);
+    }
+}
+
+TEST_P (HostedAudio, ItSoundsAsTheProcessorDoesInProcess)
+{
+    // Stereo, the two sides apart, so that a channel taken for another shows.
+    constexpr int block = 96;
+    juce::AudioBuffer<float> voice (2, (int) kRate);
+    const auto left = testing_support::voiceLike (kRate, (int) kRate, 5);
+    const auto right = testing_support::voiceLike (kRate, (int) kRate, 6);
+    voice.copyFrom (0, 0, left.data(), (int) left.size());
+    voice.copyFrom (1, 0, right.data(), (int) right.size(), 0.5f);
+
+    auto session = start (block);
+    ASSERT_TRUE (session);
+    const auto hosted = session.renderer->render (voice, (int) kRate / 2);
+    session.instance->releaseResources();
+
+    BrimletProcessor processor;
+    brimlet_tools::OfflineRenderer inProcess (processor, kRate, block);
+    ASSERT_TRUE (inProcess.prepare());
+    const auto own = inProcess.render (voice, (int) kRate / 2);
+    processor.releaseResources();
+
+    ASSERT_EQ (hosted.getNumSamples(), own.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE (ch);
+        ASSERT_GT (own.getRMSLevel (ch, 0, own.getNumSamples()), 0.01f);
+        float worst = 0.0f;
+        for (int i = 0; i < own.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (hosted.getSample (ch, i) - own.getSample (ch, i)));
+        EXPECT_LT (worst, 1.0e-5f);
     }
 }
 
