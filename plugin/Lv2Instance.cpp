@@ -191,7 +191,13 @@ bool Lv2Instance::runPlain (uint32_t numSamples, LV2_Atom_Sequence& out) noexcep
     processor.setNonRealtime (hostFreeWheeling != nullptr && *hostFreeWheeling > 0.5f);
     for (uint32_t ch = 0; ch < numAudioInputs; ++ch)
         std::memcpy (plainChannels[ch], inputs[ch] != nullptr ? inputs[ch] : silence, bytes);
-    plainAudio.setDataToReferTo (plainChannels.data(), (int) plainChannels.size(), n);
+    // Pointed at its channels again only when the block's length changes (or
+    // the processor gave it other memory).
+    if (plainAudio.getNumSamples() != n || plainAudio.getNumChannels() != (int) plainChannels.size()
+        || plainAudio.getArrayOfReadPointers()[0] != plainChannels[0])
+        plainAudio.setDataToReferTo (plainChannels.data(), (int) plainChannels.size(), n);
+    else
+        plainAudio.setNotClear();
 
     bool processed = false;
     {

@@ -145,31 +145,31 @@ bool Lv2PlayHead::read (const LV2_Atom_Event& event) noexcept
     if (object.body.otype != timePosition)
         return false;
 
+    // An object laid out as the last gives the same fields, so the position
+    // only takes the new values; another starts again from the defaults.
     if (! matches (object))
+    {
         learn (object);
-
+        position = {};
+    }
     positioned = true;
 
-    // Built afresh, so only what the object gives is set (the rest stays at
-    // its default, as before) and the fields' flags stay in a register.
-    PositionInfo next;
     const auto numerator = number<float> (object, beatsPerBar);
     const auto denominator = number<int32_t> (object, beatUnit);
     if (numerator.hasValue() && denominator.hasValue())
-        next.setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
+        position.setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
     if (const auto bpm = number<float> (object, beatsPerMinute))
-        next.setBpm (*bpm);
+        position.setBpm (*bpm);
     if (const auto ppq = number<double> (object, beat))
-        next.setPpqPosition (*ppq);
-    next.setIsPlaying (number<float> (object, speed).orFallback (0.0f) != 0.0f);
+        position.setPpqPosition (*ppq);
+    position.setIsPlaying (number<float> (object, speed).orFallback (0.0f) != 0.0f);
     if (const auto barCount = number<int64_t> (object, bar))
-        next.setBarCount (*barCount);
+        position.setBarCount (*barCount);
     if (const auto samples = number<int64_t> (object, frame))
     {
-        next.setTimeInSamples (*samples);
-        next.setTimeInSeconds ((double) *samples / sampleRate);
+        position.setTimeInSamples (*samples);
+        position.setTimeInSeconds ((double) *samples / sampleRate);
     }
-    position = next;
     return true;
 }
 } // namespace brimlet_plugin
