@@ -427,11 +427,14 @@ const bench::Register engine ("engine", [] {
 
     printTable (timed, "ns", "%8.1f");
     printTable (counted, "instructions", "%8.0f");
+    // A frame costs its share of the work per sample plus 1/block of the work
+    // per block: the difference between blocks 32 and 512 is that work times
+    // (1/32 - 1/512), which gives the per-block work's share of block 32.
     for (const char* name : { kOursName, kInProcessName })
         if (const auto small = counted.find ({ name, 32 }), large = counted.find ({ name, 512 });
             small != counted.end() && large != counted.end() && small->second.speech > 0.0)
             std::printf ("engine: %s, per-block share at block 32: %.3f\n", name,
-                         (small->second.speech - large->second.speech) / small->second.speech);
+                         (small->second.speech - large->second.speech) / (1.0 - 32.0 / 512.0) / small->second.speech);
 
     for (const auto& [key, f] : timed)
         results.push_back ({ key.first + " block " + std::to_string (key.second), f.speech, 0.0, "stereo frame" });
