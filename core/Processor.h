@@ -97,7 +97,11 @@ private:
     void rest (int offset, int count, bool silent) noexcept;
     bool restHindered() const noexcept;
     bool detectorsSettled() const noexcept;
-    bool spaceStandsStill() const noexcept;
+    /** Space is off and its fade out is over. */
+    bool spaceStandsStill() const noexcept
+    {
+        return ! spaceOnNow && ! spaceGain.ramping() && ! (spaceGain.current > 0.0f);
+    }
     /** The main reverb, the layers and, unless the Space chain stands
         still, the Space reverb, all of them into their outputs; the main
         reverb and the layers mixed and ducked into the effects' pair. */

@@ -9,10 +9,9 @@
 namespace pelto
 {
 ProcessorBase::ProcessorBase (const BusesProperties& buses, const char* name)
-    : juce::AudioProcessor (buses), instanceId (drawInstanceId()), productName (name)
+    : juce::AudioProcessor (buses), instanceId (drawInstanceId()), diagLog (tarven::diag::Log::get()), productName (name)
 {
     setDiagName (name);
-    tarven::diag::Log::get(); // the process's log exists from the first instance on
 
     for (auto& s : scopeIn)
         s.store (0.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DiagLog.h"
 #include "core/Preset.h"
 #include "core/Ramp.h"
 #include "core/VoiceScanner.h"
@@ -192,7 +193,11 @@ public:
     int64_t keyLagSamples() const noexcept;
     /** Audio thread, per chunk: reports a change between sound and silence
         of the output to the diagnostic log while it is on. */
-    void reportSound (float outputPeak) noexcept;
+    void reportSound (float outputPeak) noexcept
+    {
+        if (diagLog.isEnabled())
+            diagLog.noteOutput (soundState, silenceStart, outputPeak, instanceId, diagName);
+    }
 
     /** Renames this instance after the host's track. */
     void updateTrackProperties (const TrackProperties& properties) override;
@@ -208,6 +213,7 @@ public:
     juce::String keySource;
     juce::String linkName;
     juce::SpinLock keyLock;   // guards keySource, the key lookup and linkName; the audio thread only tries it
+    tarven::diag::Log& diagLog;   // the process's, made with the first instance
     int32_t soundState = -1;
     double silenceStart = 0.0;
     char diagName[kDiagNameSize] = "Tarven";

@@ -101,13 +101,6 @@ void ProcessorBase::readKeySource (int numSamples) noexcept
     show (keyLevel, std::max (keyMax, 0.85f * keyLevel.load()));
 }
 
-void ProcessorBase::reportSound (float outputPeak) noexcept
-{
-    auto& log = tarven::diag::Log::get();
-    if (log.isEnabled())
-        log.noteOutput (soundState, silenceStart, outputPeak, instanceId, diagName);
-}
-
 void ProcessorBase::updateTrackProperties (const TrackProperties& properties)
 {
     const auto& track = properties.name;

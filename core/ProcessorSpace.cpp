@@ -28,11 +28,6 @@ void BrimletProcessor::setSpaceLevelTarget() noexcept
     spaceGain.setTarget (pelto::vox::fastDbToGain (db) / 0.78f);
 }
 
-bool BrimletProcessor::spaceStandsStill() const noexcept
-{
-    return ! spaceOnNow && ! spaceGain.ramping() && ! (spaceGain.current > 0.0f);
-}
-
 PELTO_TUNED_FOR_AVX2 int BrimletProcessor::runSpace (int offset, int count) noexcept
 {
     float* const left = work.getWritePointer (2) + offset;
