@@ -1,6 +1,5 @@
 #include "core/ProcessorBase.h"
 
-#include "core/DiagLog.h"
 #include "core/Link.h"
 #include "core/Shown.h"
 
