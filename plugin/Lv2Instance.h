@@ -118,9 +118,11 @@ private:
     juce::AudioProcessorParameter* bypass = nullptr;
     std::atomic<int> nextAnnounced { 0 };     // announced.size() when nothing is pending
 
+    // Set by any change JUCE's side would report; its first block is its own.
+    std::atomic<bool> juceHasNews { true };
+
     // A plain block's audio, as JUCE's side holds it: every channel of the
     // larger side, at the prepared block length.
-    std::atomic<bool> juceHasNews { true };
     std::vector<float> plainStorage;
     std::vector<float*> plainChannels;
     juce::AudioBuffer<float> plainAudio;
