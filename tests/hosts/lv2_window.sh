@@ -3,7 +3,8 @@
 # private JACK server (dummy backend): the plug-in's window is embedded at
 # 800 x 624 (100 %) and a screenshot shows it; with real X input, the mouse
 # moved over the header logo turns the title into the eye and a click on
-# BYPASS shows the overlay. Screenshots are left in the work folder.
+# BYPASS shows the overlay, and the host hears the bypass the window set.
+# Screenshots are left in the work folder.
 # Usage: lv2_window.sh <LV2 folder holding Brimlet.lv2> <plug-in URI> <brimlet_window_shot> <work dir>
 set -euo pipefail
 lv2dir="$1"; uri="$2"; shot="$3"; work="$4"
@@ -23,8 +24,9 @@ start_private_jackd "$work/jackd.log" brimlet_lv2_window
 pids+=("$jackd_pid")
 
 export TARVEN_THEME=0 TARVEN_LANG=en HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-# jalv reads commands from stdin and stops at its end: keep it open.
-sleep 120 | LV2_PATH="$lv2dir" jalv.gtk3 -n brimlet "$uri" >"$work/jalv.log" 2>&1 &
+# jalv reads commands from stdin and stops at its end: keep it open. It dumps
+# the messages between the plug-in and the window.
+sleep 120 | LV2_PATH="$lv2dir" stdbuf -oL jalv.gtk3 -d -n brimlet "$uri" >"$work/jalv.log" 2>&1 &
 pids+=($!)
 
 window=$(wait_for_window "Brimlet")
@@ -61,4 +63,13 @@ sleep 1
 xdotool mousemove $((fx + 400)) $((fy + 600))
 sleep 0.3
 check_screenshot "$shot" "$work" lv2-bypassed bypassed
+
+# The window sets the parameter on the plug-in's side; the plug-in tells the
+# host, which has only heard it off so far.
+bypass_set() { grep -A1 "patch:property <$uri:bypass>" "$work/jalv.log" | grep -q 'patch:value "1'; }
+for _ in $(seq 50); do
+    bypass_set && break
+    sleep 0.1
+done
+bypass_set || { echo "the host did not hear the window's bypass"; tail -20 "$work/jalv.log"; exit 1; }
 echo "lv2 window ok"
