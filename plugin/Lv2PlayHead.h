@@ -91,7 +91,8 @@ private:
     juce::Optional<Target> number (const LV2_Atom_Object& object, Field field) const noexcept;
 
     const double sampleRate;
-    // Made anew from each time:Position: what it does not give keeps its default.
+    // What the last time:Position gave, the rest at its defaults: taken in
+    // place from an object laid out as the last, made anew from any other.
     PositionInfo position;
     bool positioned = false;
 

@@ -54,36 +54,18 @@ protected:
         lv2_atom_forge_sequence_head (&forge, &sequence, 0);
         lv2_atom_forge_frame_time (&forge, 0);
         lv2_atom_forge_object (&forge, &object, 0, urid (LV2_TIME__Position));
-        if (given.speed)
-        {
-            lv2_atom_forge_key (&forge, urid (LV2_TIME__speed));
-            lv2_atom_forge_float (&forge, *given.speed);
-        }
-        if (given.frame)
-        {
-            lv2_atom_forge_key (&forge, urid (LV2_TIME__frame));
-            lv2_atom_forge_long (&forge, *given.frame);
-        }
-        if (given.beat)
-        {
-            lv2_atom_forge_key (&forge, urid (LV2_TIME__beat));
-            lv2_atom_forge_double (&forge, *given.beat);
-        }
-        if (given.beatUnit)
-        {
-            lv2_atom_forge_key (&forge, urid (LV2_TIME__beatUnit));
-            lv2_atom_forge_int (&forge, *given.beatUnit);
-        }
-        if (given.beatsPerBar)
-        {
-            lv2_atom_forge_key (&forge, urid (LV2_TIME__beatsPerBar));
-            lv2_atom_forge_float (&forge, *given.beatsPerBar);
-        }
-        if (given.bpm)
-        {
-            lv2_atom_forge_key (&forge, urid (LV2_TIME__beatsPerMinute));
-            lv2_atom_forge_float (&forge, *given.bpm);
-        }
+        const auto put = [&] (const char* key, const auto& value, auto write) {
+            if (! value)
+                return;
+            lv2_atom_forge_key (&forge, urid (key));
+            write (&forge, *value);
+        };
+        put (LV2_TIME__speed, given.speed, lv2_atom_forge_float);
+        put (LV2_TIME__frame, given.frame, lv2_atom_forge_long);
+        put (LV2_TIME__beat, given.beat, lv2_atom_forge_double);
+        put (LV2_TIME__beatUnit, given.beatUnit, lv2_atom_forge_int);
+        put (LV2_TIME__beatsPerBar, given.beatsPerBar, lv2_atom_forge_float);
+        put (LV2_TIME__beatsPerMinute, given.bpm, lv2_atom_forge_float);
         lv2_atom_forge_pop (&forge, &object);
         lv2_atom_forge_pop (&forge, &sequence);
         return *lv2_atom_sequence_begin (&reinterpret_cast<const LV2_Atom_Sequence*> (storage.data())->body);
