@@ -68,10 +68,9 @@ private:
     bool isAudioInput (uint32_t port) const noexcept { return port < numAudioInputs; }
     uint32_t seqInputPort() const noexcept { return numAudioInputs + numAudioOutputs; }
     uint32_t seqOutputPort() const noexcept { return seqInputPort() + 1; }
-    uint32_t enabledPort() const noexcept { return seqInputPort() + 4; }
-
     uint32_t latencyPort() const noexcept { return seqInputPort() + 2; }
     uint32_t freeWheelingPort() const noexcept { return seqInputPort() + 3; }
+    uint32_t enabledPort() const noexcept { return seqInputPort() + 4; }
 
     void followEnabledPort() noexcept;
     bool runPlain (uint32_t numSamples, LV2_Atom_Sequence& out) noexcept;
