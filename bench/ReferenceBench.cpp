@@ -1,5 +1,5 @@
 // Keeps the sound while the engine is made faster: renders the bench's voice
-// input through the processor at its defaults, in blocks of 64 and 512 -
+// input through the processor at its defaults, in blocks of 32, 64 and 512 -
 // speech, a silence long enough for every tail to die away, speech again -
 // and either writes the result to the file named by BRIMLET_BENCH_REFERENCE
 // (when it does not exist yet) or compares with it. Write the file with a
@@ -19,7 +19,7 @@
 namespace
 {
 constexpr double kRate = 48000.0;
-constexpr int kBlocks[] = { 64, 512 };
+constexpr int kBlocks[] = { 32, 64, 512 };
 
 /** 20 s of speech, 16 s of silence, 8 s of speech, 4 s of silence. */
 juce::AudioBuffer<float> programme()
