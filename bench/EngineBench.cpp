@@ -48,8 +48,10 @@ constexpr int kRuns = 9;
 constexpr int kTimedBlocks[] = { 64, 512 };
 constexpr int kCountedBlocks[] = { 32, 64, 512 };
 // While working on the engine: BRIMLET_BENCH_BLOCK=64 counts that block size
-// only, and BRIMLET_BENCH_COUNT_ONLY=1 skips the timed runs.
+// only, BRIMLET_BENCH_ONLY=process counts only the contenders whose name holds
+// that word, and BRIMLET_BENCH_COUNT_ONLY=1 skips the timed runs.
 constexpr const char* kBlockVariable = "BRIMLET_BENCH_BLOCK";
+constexpr const char* kOnlyVariable = "BRIMLET_BENCH_ONLY";
 constexpr const char* kCountOnlyVariable = "BRIMLET_BENCH_COUNT_ONLY";
 using bench::kPeerBundle;
 constexpr const char* kPeerName = "Dragonfly Hall through LV2";
@@ -215,12 +217,15 @@ void countUnderCallgrind (Contenders& contenders)
     const auto settle = silence (kSettleSeconds);
 
     const char* const only = std::getenv (kBlockVariable);
+    const char* const onlyNamed = std::getenv (kOnlyVariable);
     for (const int block : kCountedBlocks)
     {
         if (only != nullptr && std::atoi (only) != block)
             continue;
         for (auto& r : prepareRunners (contenders, true, block))
         {
+            if (onlyNamed != nullptr && r.name.find (onlyNamed) == std::string::npos)
+                continue;
             const auto counted = [&] (const juce::AudioBuffer<float>& input, const char* kind) {
                 CALLGRIND_START_INSTRUMENTATION;
                 CALLGRIND_ZERO_STATS;
