@@ -198,6 +198,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
     const Knee curve = knee();
 
     int n = std::min (kPiece, count);
+#pragma GCC unroll 4
     for (int j = 0; j < n; ++j)
         level[0][j] = detect (left[j], right[j], envelope, hold, mid[0][j]);
     toDbOver (level[0], n, thresholdDb);
@@ -220,6 +221,7 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
             levels[j] = nextReduction (levels[j], curve, now, average);
             nextLevels[j] = detect (left[next + j], right[next + j], envelope, hold, nextMid[j]);
         }
+#pragma GCC unroll 4
         for (int i = j; i < n; ++i)
             levels[i] = nextReduction (levels[i], curve, now, average);
         for (int i = j; i < m; ++i)
