@@ -197,6 +197,9 @@ PELTO_TUNED_FOR_AVX2 void Leveller::process (float* left, float* right, int coun
     int32_t hold = holdCount;
     const Knee curve = knee();
 
+    // The detector alone and the reduction alone are unrolled: a block no
+    // longer than a piece, as hosts' short blocks are, runs every sample
+    // through them, and each of their loop steps would add to every sample.
     int n = std::min (kPiece, count);
 #pragma GCC unroll 4
     for (int j = 0; j < n; ++j)
