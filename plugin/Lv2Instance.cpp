@@ -174,7 +174,10 @@ void Lv2Instance::run (uint32_t numSamples) noexcept
     readHostEvents();
     followEnabledPort();
     // A change heard from here on goes to JUCE's side with the next block.
-    if (eventsForJuce || juceHasNews.exchange (false, std::memory_order_acq_rel) || ! runPlain (numSamples, *out))
+    // The flag is only read in the usual block, with nothing heard: taking
+    // it would be a locked exchange every block.
+    const bool juceNews = juceHasNews.load (std::memory_order_relaxed) && juceHasNews.exchange (false, std::memory_order_acq_rel);
+    if (eventsForJuce || juceNews || ! runPlain (numSamples, *out))
         juce.run (inner, numSamples);
     appendValues (capacity);
 }
