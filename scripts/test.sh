@@ -16,13 +16,22 @@ ctest --test-dir build -j"$jobs" -LE display --output-on-failure --timeout 600 |
 # X event, which says nothing about the plug-in. One retry covers that.
 ctest --test-dir build -L display -j1 --repeat until-pass:2 --output-on-failure --timeout 600 || status=1
 
+# The bounded fuzz runs take one core each for some minutes: they start as
+# soon as they are built and go on while the ThreadSanitizer build and its
+# stress run use the other cores. Their report follows the stress run's.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRIMLET_BUILD_FUZZERS=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
+cmake --build build-fuzz --target brimlet_fuzz_state brimlet_fuzz_preset
+fuzz_log="$(mktemp)"
+ctest --test-dir build-fuzz -L fuzz -j2 --output-on-failure --timeout 1800 >"$fuzz_log" 2>&1 &
+fuzz_runs=$!
+trap 'kill "$fuzz_runs" 2>/dev/null || true; rm -f "$fuzz_log"' EXIT
+
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMLET_SANITIZE_THREAD=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
 cmake --build build-tsan --target brimlet_autorec_stress brimlet_tsan_units
 ctest --test-dir build-tsan -L tsan --output-on-failure --timeout 600 || status=1
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRIMLET_BUILD_FUZZERS=ON -DBRIMLET_BUILD_PLUGIN=OFF >/dev/null
-cmake --build build-fuzz --target brimlet_fuzz_state brimlet_fuzz_preset
-ctest --test-dir build-fuzz -L fuzz -j2 --output-on-failure --timeout 1800 || status=1
+wait "$fuzz_runs" || status=1
+cat "$fuzz_log"
 
 exit "$status"
