@@ -162,10 +162,7 @@ void Lv2Instance::run (uint32_t numSamples) noexcept
             if (input == nullptr)
             {
                 clearOutputs (numSamples);
-                out->atom.type = atomSequence;
-                out->atom.size = sizeof (LV2_Atom_Sequence_Body);
-                out->body.unit = 0;
-                out->body.pad = 0;
+                writeEmptySequence (*out);
                 return;
             }
         }
@@ -222,17 +219,21 @@ bool Lv2Instance::runPlain (uint32_t numSamples, LV2_Atom_Sequence& out) noexcep
         clearOutputs (numSamples);
     }
 
-    // The empty sequence JUCE's side writes with nothing to report, where it fits.
-    if (out.atom.size >= sizeof (LV2_Atom_Sequence))
-    {
-        out.atom.type = atomSequence;
-        out.atom.size = sizeof (LV2_Atom_Sequence_Body);
-        out.body.unit = 0;
-        out.body.pad = 0;
-    }
+    writeEmptySequence (out);
     if (hostLatency != nullptr)
         *hostLatency = (float) processor.getLatencySamples();
     return true;
+}
+
+void Lv2Instance::writeEmptySequence (LV2_Atom_Sequence& out) const noexcept
+{
+    // As JUCE's side writes it with nothing to report, where it fits.
+    if (out.atom.size < sizeof (LV2_Atom_Sequence))
+        return;
+    out.atom.type = atomSequence;
+    out.atom.size = sizeof (LV2_Atom_Sequence_Body);
+    out.body.unit = 0;
+    out.body.pad = 0;
 }
 
 void Lv2Instance::followEnabledPort() noexcept

@@ -74,6 +74,8 @@ private:
 
     void followEnabledPort() noexcept;
     bool runPlain (uint32_t numSamples, LV2_Atom_Sequence& out) noexcept;
+    /** The output sequence with no events in it, where the host's buffer holds one. */
+    void writeEmptySequence (LV2_Atom_Sequence& out) const noexcept;
     void readHostEvents() noexcept;
     bool isPatchGet (const LV2_Atom_Event& event) const noexcept;
     void appendValues (uint32_t capacity) noexcept;
