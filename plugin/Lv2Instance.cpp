@@ -168,7 +168,7 @@ void Lv2Instance::run (uint32_t numSamples) noexcept
         }
     }
 
-    readHostEvents();
+    readHostEvents (numSamples);
     followEnabledPort();
     // A change heard from here on goes to JUCE's side with the next block.
     // The flag is only read in the usual block, with nothing heard: taking
@@ -248,7 +248,7 @@ void Lv2Instance::followEnabledPort() noexcept
         bypass->setValueNotifyingHost (enabled ? 0.0f : 1.0f);
 }
 
-void Lv2Instance::readHostEvents() noexcept
+void Lv2Instance::readHostEvents (uint32_t numSamples) noexcept
 {
     playHead.beginBlock();
     eventsForJuce = false;
@@ -264,6 +264,7 @@ void Lv2Instance::readHostEvents() noexcept
                 eventsForJuce = true;
         }
     }
+    playHead.endEvents (numSamples);
 
     // Parameter values, MIDI or whatever else the host sends reach JUCE's
     // side as they came, the transport with them (its own reading of it goes

@@ -23,10 +23,12 @@ namespace brimlet_plugin
     - Every parameter's value goes to the host on the first block, after a
       state restore and whenever the host asks with patch:Get: JUCE's side
       only reports values that change, so a host would otherwise show zeros.
-    - The processor reads the host's transport from a play head of its own:
-      JUCE's side is shown the host's events only in a block that holds
-      something besides the transport and patch:Get, which it leaves alone,
-      so it does not read the position again every block.
+    - The processor reads the host's transport from a play head of its own,
+      which carries the last position on through the blocks a host sends
+      none in: JUCE's side would leave those without one. JUCE's side is
+      shown the host's events only in a block that holds something besides
+      the transport and patch:Get, which it leaves alone, so it does not
+      read the position again every block.
     - A block that holds nothing for JUCE's side (no host events for it, no
       parameter, gesture or state change since its last block) is processed
       here, as JUCE's side would process it, without its per-block scan of
@@ -76,7 +78,7 @@ private:
     bool runPlain (uint32_t numSamples, LV2_Atom_Sequence& out) noexcept;
     /** The output sequence with no events in it, where the host's buffer holds one. */
     void writeEmptySequence (LV2_Atom_Sequence& out) const noexcept;
-    void readHostEvents() noexcept;
+    void readHostEvents (uint32_t numSamples) noexcept;
     bool isPatchGet (const LV2_Atom_Event& event) const noexcept;
     void appendValues (uint32_t capacity) noexcept;
     bool appendValue (const AnnouncedParameter& entry, uint32_t capacity) noexcept;

@@ -3,6 +3,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/time/time.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -153,6 +154,8 @@ bool Lv2PlayHead::read (const LV2_Atom_Event& event) noexcept
         position = {};
     }
     positioned = true;
+    given = true;
+    givenAt = event.time.frames > 0 ? (uint32_t) std::min<int64_t> (event.time.frames, UINT32_MAX) : 0;
 
     const auto numerator = number<float> (object, beatsPerBar);
     const auto denominator = number<int32_t> (object, beatUnit);
@@ -162,7 +165,8 @@ bool Lv2PlayHead::read (const LV2_Atom_Event& event) noexcept
         position.setBpm (*bpm);
     if (const auto ppq = number<double> (object, beat))
         position.setPpqPosition (*ppq);
-    position.setIsPlaying (number<float> (object, speed).orFallback (0.0f) != 0.0f);
+    heldSpeed = number<float> (object, speed).orFallback (0.0f);
+    position.setIsPlaying (heldSpeed != 0.0f);
     if (const auto barCount = number<int64_t> (object, bar))
         position.setBarCount (*barCount);
     if (const auto samples = number<int64_t> (object, frame))
@@ -170,6 +174,42 @@ bool Lv2PlayHead::read (const LV2_Atom_Event& event) noexcept
         position.setTimeInSamples (*samples);
         position.setTimeInSeconds ((double) *samples / sampleRate);
     }
+    carrying = false;
     return true;
+}
+
+void Lv2PlayHead::moveOn (uint32_t samples) noexcept
+{
+    if (samples == 0 || heldSpeed == 0.0f)
+        return;
+    // Taken from the given position on the first block that carries it, so
+    // that a block with a position of its own pays for none of this.
+    if (! carrying)
+    {
+        carrying = true;
+        heldFrame = (double) position.getTimeInSamples().orFallback (0);
+        heldBeat = position.getPpqPosition().orFallback (0.0);
+        heldBeatsPerSample = position.getBpm().orFallback (0.0) / 60.0 / sampleRate;
+        heldBar = position.getBarCount().orFallback (0);
+        heldBarFrom = heldBeat;
+        const auto signature = position.getTimeSignature();
+        heldBarBeats = signature.hasValue() && signature->numerator > 0 ? (double) signature->numerator : 0.0;
+    }
+
+    const double moved = (double) samples * (double) heldSpeed;
+    if (position.getTimeInSamples().hasValue())
+    {
+        heldFrame += moved;
+        position.setTimeInSamples ((int64_t) std::llround (heldFrame));
+        position.setTimeInSeconds (heldFrame / sampleRate);
+    }
+    if (position.getPpqPosition().hasValue() && heldBeatsPerSample != 0.0)
+    {
+        heldBeat += moved * heldBeatsPerSample;
+        position.setPpqPosition (heldBeat);
+        // The bar moves on with the whole bars the beat passes.
+        if (position.getBarCount().hasValue() && heldBarBeats > 0.0)
+            position.setBarCount (heldBar + (int64_t) (std::floor (heldBeat / heldBarBeats) - std::floor (heldBarFrom / heldBarBeats)));
+    }
 }
 } // namespace brimlet_plugin
