@@ -1,6 +1,8 @@
 // The whole processor at its default setting on 48 kHz stereo voice-like
 // input: in-process, and through JUCE's LV2 hosting next to a peer hall reverb
-// (Dragonfly Hall Reverb) run the same way, for a like-for-like ratio.
+// (Dragonfly Hall Reverb) run the same way, for a like-for-like ratio; both
+// LV2s are timed through a bare host too, which leaves out JUCE's hosting's
+// own work around their run.
 // Rendered with a playing transport at 120 bpm, at blocks of 64 and 512, on
 // speech and on silence after the tails have died away.
 //
@@ -13,6 +15,7 @@
 //   (the host's work around it left out). Stable from run to run, unlike
 //   time on a shared machine.
 
+#include "BareLv2Host.h"
 #include "Bench.h"
 #include "EngineSupport.h"
 
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -57,6 +61,9 @@ using bench::kPeerBundle;
 constexpr const char* kPeerName = "Dragonfly Hall through LV2";
 constexpr const char* kOursName = "Brimlet through LV2";
 constexpr const char* kInProcessName = "Brimlet in process";
+constexpr const char* kBarePeerName = "Dragonfly Hall, bare LV2 host";
+constexpr const char* kBareOursName = "Brimlet, bare LV2 host";
+constexpr int kLongestBlock = 512;
 constexpr const char* kCountingVariable = "BRIMLET_BENCH_COUNTING";
 
 juce::AudioBuffer<float> silence (int seconds)
@@ -85,7 +92,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2 (brimlet_tools::PluginLoader&
     no per-user file is touched. */
 struct Contenders
 {
-    explicit Contenders (bool quiet)
+    /** `bare` adds both LV2s through the bare host, for the timed runs. */
+    Contenders (bool quiet, bool bare)
         : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brimlet_bench_home_" + juce::String (getpid()), ""))
     {
         (void) home.createDirectory();
@@ -97,13 +105,29 @@ struct Contenders
         inProcess = std::make_unique<BrimletProcessor>();
         // BRIMLET_BENCH_LV2 names another bundle of ours, such as a copy
         // kept while the build goes on.
-        if (const char* bundle = std::getenv ("BRIMLET_BENCH_LV2"))
-            ours = loadLv2 (loader, bundle, quiet);
+        const char* bundle = std::getenv ("BRIMLET_BENCH_LV2");
 #ifdef BRIMLET_LV2_BUNDLE
-        else
-            ours = loadLv2 (loader, BRIMLET_LV2_BUNDLE, quiet);
+        if (bundle == nullptr)
+            bundle = BRIMLET_LV2_BUNDLE;
 #endif
+        if (bundle != nullptr)
+            ours = loadLv2 (loader, bundle, quiet);
         peer = loadLv2 (loader, kPeerBundle, quiet);
+        if (bare)
+        {
+            if (bundle != nullptr)
+                bareOurs = loadBare (bundle);
+            barePeer = loadBare (kPeerBundle);
+        }
+    }
+
+    static std::unique_ptr<bench::BareLv2Host> loadBare (const char* bundle)
+    {
+        auto host = std::make_unique<bench::BareLv2Host> (bundle, kRate, kLongestBlock);
+        if (host->loaded())
+            return host;
+        std::printf ("engine: the bare host cannot load %s\n", bundle);
+        return nullptr;
     }
 
     ~Contenders()
@@ -113,6 +137,8 @@ struct Contenders
         inProcess.reset();
         ours.reset();
         peer.reset();
+        bareOurs.reset();
+        barePeer.reset();
         setenv ("HOME", oldHome.toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", oldConfig.toRawUTF8(), 1);
         (void) home.deleteRecursively();
@@ -143,13 +169,14 @@ struct Contenders
     brimlet_tools::PluginLoader loader;
     std::unique_ptr<BrimletProcessor> inProcess;
     std::unique_ptr<juce::AudioPluginInstance> ours, peer;
+    std::unique_ptr<bench::BareLv2Host> bareOurs, barePeer;
 };
 
-/** One processor prepared for one block size. */
+/** One contender prepared for one block size. */
 struct Runner
 {
     std::string name;
-    std::unique_ptr<brimlet_tools::OfflineRenderer> renderer;
+    std::function<void (const juce::AudioBuffer<float>&)> render;
     std::vector<double> speechNs, silenceNs;
 };
 
@@ -158,12 +185,15 @@ std::vector<Runner> prepareRunners (Contenders& contenders, bool withInProcess, 
     std::vector<Runner> runners;
     for (auto& [name, processor] : contenders.named (withInProcess))
     {
-        auto renderer = std::make_unique<brimlet_tools::OfflineRenderer> (*processor, kRate, block);
+        auto renderer = std::make_shared<brimlet_tools::OfflineRenderer> (*processor, kRate, block);
         if (renderer->prepare())
-            runners.push_back ({ name, std::move (renderer), {}, {} });
+            runners.push_back ({ name, [renderer] (const juce::AudioBuffer<float>& input) { (void) renderer->render (input); }, {}, {} });
         else
             std::printf ("engine: %s refuses stereo in and out\n", name.c_str());
     }
+    for (auto [name, host] : { std::pair { kBarePeerName, contenders.barePeer.get() }, { kBareOursName, contenders.bareOurs.get() } })
+        if (host != nullptr)
+            runners.push_back ({ name, [host, block] (const juce::AudioBuffer<float>& input) { host->render (input, block); }, {}, {} });
     return runners;
 }
 
@@ -192,12 +222,12 @@ Table timeAll (Contenders& contenders)
         for (const auto* input : { &speech, &quiet })
         {
             for (auto& r : runners)
-                r.renderer->render (*input);
+                r.render (*input);
             for (int run = 0; run < kRuns; ++run)
                 for (auto& r : runners)
                 {
                     const auto t0 = threadCpuNs();
-                    r.renderer->render (*input);
+                    r.render (*input);
                     (input == &speech ? r.speechNs : r.silenceNs).push_back ((threadCpuNs() - t0) / frames);
                 }
         }
@@ -230,15 +260,15 @@ void countUnderCallgrind (Contenders& contenders)
                 CALLGRIND_START_INSTRUMENTATION;
                 CALLGRIND_ZERO_STATS;
                 CALLGRIND_TOGGLE_COLLECT;
-                r.renderer->render (input);
+                r.render (input);
                 CALLGRIND_TOGGLE_COLLECT;
                 CALLGRIND_STOP_INSTRUMENTATION;
                 const auto label = r.name + "|" + std::to_string (block) + "|" + kind;
                 CALLGRIND_DUMP_STATS_AT (label.c_str());
             };
-            r.renderer->render (speech);   // warm
+            r.render (speech);   // warm
             counted (speech, "speech");
-            r.renderer->render (settle);
+            r.render (settle);
             counted (quiet, "silence");
         }
     }
@@ -380,11 +410,10 @@ void printTable (const Table& table, const char* unit, const char* format)
             const auto it = table.find ({ name, block });
             return it == table.end() ? Figures {} : it->second;
         };
-        const auto peer = find (kPeerName);
-        for (const char* name : { kOursName, kInProcessName })
-            if (const auto ours = find (name); ours.speech > 0.0 && peer.speech > 0.0)
+        for (const auto& [name, peerName] : { std::pair { kOursName, kPeerName }, { kInProcessName, kPeerName }, { kBareOursName, kBarePeerName } })
+            if (const auto ours = find (name), peer = find (peerName); ours.speech > 0.0 && peer.speech > 0.0)
             {
-                std::printf ("engine: %s / Dragonfly Hall, block %3d, %s: %.3f", name, block, unit, ratio (ours.speech, peer.speech));
+                std::printf ("engine: %s / %s, block %3d, %s: %.3f", name, peerName, block, unit, ratio (ours.speech, peer.speech));
                 // A burst of load on a shared machine can fall on one contender's
                 // turn: the ratio within each run, where both took their turns
                 // side by side, then the median of those, is steadier.
@@ -416,7 +445,7 @@ const bench::Register engine ("engine", [] {
 #ifdef BRIMLET_BENCH_CALLGRIND
     if (std::getenv (kCountingVariable) != nullptr)
     {
-        Contenders contenders (true);
+        Contenders contenders (true, false);
         countUnderCallgrind (contenders);
         return results;
     }
@@ -425,7 +454,7 @@ const bench::Register engine ("engine", [] {
     Table timed;
     if (std::getenv (kCountOnlyVariable) == nullptr)
     {
-        Contenders contenders (false);
+        Contenders contenders (false, true);
         timed = timeAll (contenders);
     }
     const auto counted = countInstructions();
