@@ -180,7 +180,9 @@ bool Lv2PlayHead::read (const LV2_Atom_Event& event) noexcept
 
 void Lv2PlayHead::moveOn (uint32_t samples) noexcept
 {
-    if (samples == 0 || heldSpeed == 0.0f)
+    // A speed that is not a finite number moves nothing (a broken host's
+    // position stays as it gave it), nor does a tempo that is not.
+    if (samples == 0 || heldSpeed == 0.0f || ! std::isfinite (heldSpeed))
         return;
     // Taken from the given position on the first block that carries it, so
     // that a block with a position of its own pays for none of this.
@@ -189,7 +191,8 @@ void Lv2PlayHead::moveOn (uint32_t samples) noexcept
         carrying = true;
         heldFrame = (double) position.getTimeInSamples().orFallback (0);
         heldBeat = position.getPpqPosition().orFallback (0.0);
-        heldBeatsPerSample = position.getBpm().orFallback (0.0) / 60.0 / sampleRate;
+        const double bpm = position.getBpm().orFallback (0.0);
+        heldBeatsPerSample = std::isfinite (bpm) ? bpm / 60.0 / sampleRate : 0.0;
         heldBar = position.getBarCount().orFallback (0);
         heldBarFrom = heldBeat;
         const auto signature = position.getTimeSignature();
