@@ -51,11 +51,8 @@ BareLv2Host::BareLv2Host (const char* bundle, double sampleRate, int maxBlockSiz
         return;
     plugin = lilv_plugins_get (plugins, it);
 
-    mapFeatureData = { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<BareLv2Host*> (h)->map (uri); } };
-    unmapFeatureData = { this, [] (LV2_URID_Unmap_Handle h, LV2_URID urid) {
-                            const auto& table = static_cast<BareLv2Host*> (h)->uris;
-                            return urid >= 1 && urid <= table.size() ? table[urid - 1].c_str() : (const char*) nullptr;
-                        } };
+    mapFeatureData = uris.mapData();
+    unmapFeatureData = uris.unmapData();
     maxBlockOption = maxBlock;
     options[0] = { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), map (LV2_ATOM__Int), &maxBlockOption };
     options[1] = { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), map (LV2_ATOM__Int), &minBlockOption };
@@ -87,15 +84,6 @@ BareLv2Host::~BareLv2Host()
         lilv_instance_free (instance);
     }
     lilv_world_free (world);
-}
-
-LV2_URID BareLv2Host::map (const char* uri)
-{
-    for (size_t i = 0; i < uris.size(); ++i)
-        if (uris[i] == uri)
-            return (LV2_URID) (i + 1);
-    uris.emplace_back (uri);
-    return (LV2_URID) uris.size();
 }
 
 LV2_Worker_Status BareLv2Host::doWork (uint32_t size, const void* data)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/UridTable.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <lilv/lilv.h>
@@ -51,7 +53,7 @@ private:
         float* barBeat = nullptr;
     };
 
-    LV2_URID map (const char* uri);
+    LV2_URID map (const char* uri) { return uris.map (uri); }
     LV2_Worker_Status doWork (uint32_t size, const void* data);
     void connectPorts();
     void buildTransport();
@@ -63,7 +65,7 @@ private:
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
 
-    std::vector<std::string> uris;
+    testing_support::UridTable uris;
     LV2_URID_Map mapFeatureData {};
     LV2_URID_Unmap unmapFeatureData {};
     int32_t maxBlockOption = 0, minBlockOption = 1;

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -63,7 +64,8 @@ constexpr const char* kOursName = "Brimlet through LV2";
 constexpr const char* kInProcessName = "Brimlet in process";
 constexpr const char* kBarePeerName = "Dragonfly Hall, bare LV2 host";
 constexpr const char* kBareOursName = "Brimlet, bare LV2 host";
-constexpr int kLongestBlock = 512;
+// The bare host is made for the longest block it is timed at.
+constexpr int kLongestBlock = *std::max_element (std::begin (kTimedBlocks), std::end (kTimedBlocks));
 constexpr const char* kCountingVariable = "BRIMLET_BENCH_COUNTING";
 
 juce::AudioBuffer<float> silence (int seconds)

@@ -3,6 +3,7 @@
 
 #include "core/Processor.h"
 #include "support/TempHome.h"
+#include "support/UridTable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,33 +26,7 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-/** The host's URI table. */
-struct UridTable
-{
-    std::vector<std::string> uris;
-
-    /** The URID of `uri`, or 0 while it was never mapped. */
-    LV2_URID find (const char* uri) const
-    {
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID) (i + 1);
-        return 0;
-    }
-
-    LV2_URID map (const char* uri)
-    {
-        if (const auto found = find (uri))
-            return found;
-        uris.emplace_back (uri);
-        return (LV2_URID) uris.size();
-    }
-
-    const char* unmap (LV2_URID urid) const
-    {
-        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
-    }
-};
+using testing_support::UridTable;
 
 /** What the plug-in sent in one block: patch:Set values by parameter ID. */
 using Announced = std::multimap<std::string, float>;
@@ -73,10 +48,8 @@ public:
         if (plugin != nullptr)
             (void) lilv_plugin_get_num_ports (plugin);   // lilv reads the description on first use
 
-        map.handle = &urids;
-        map.map = [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridTable*> (h)->map (uri); };
-        unmap.handle = &urids;
-        unmap.unmap = [] (LV2_URID_Unmap_Handle h, LV2_URID u) { return static_cast<UridTable*> (h)->unmap (u); };
+        map = urids.mapData();
+        unmap = urids.unmapData();
         lv2_atom_forge_init (&forge, &map);
 
         options[0] = { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urid (LV2_ATOM__Int), &maxBlock };

@@ -4,6 +4,7 @@
 // through the blocks a host sends none in.
 
 #include "plugin/Lv2PlayHead.h"
+#include "support/UridTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,12 @@
 #include <lv2/time/time.h>
 
 #include <cmath>
-#include <map>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace
 {
 constexpr double kRate = 48000.0;
-
-struct UridMap
-{
-    std::map<std::string, LV2_URID> ids;
-
-    static LV2_URID map (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& self = *static_cast<UridMap*> (handle);
-        return self.ids.emplace (uri, (LV2_URID) self.ids.size() + 1).first->second;
-    }
-
-    LV2_URID_Map feature() { return { this, map }; }
-};
 
 /** The fields one time:Position holds; a missing one is not written. */
 struct Given
@@ -86,10 +72,10 @@ protected:
         return *lv2_atom_sequence_begin (&reinterpret_cast<const LV2_Atom_Sequence*> (storage.data())->body);
     }
 
-    LV2_URID urid (const char* uri) { return UridMap::map (&uris, uri); }
+    LV2_URID urid (const char* uri) { return uris.map (uri); }
 
-    UridMap uris;
-    LV2_URID_Map mapFeature = uris.feature();
+    testing_support::UridTable uris;
+    LV2_URID_Map mapFeature = uris.mapData();
     brimlet_plugin::Lv2PlayHead playHead { mapFeature, kRate };
     std::vector<uint64_t> storage;
 };
